@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "colour/colorref.h"
+
+namespace vermandol::os {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The few operating-system calls the window makes: the cursor, one screen pixel, the main
+// display's size and the topmost state.
+class Platform {
+ public:
+  Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+  virtual ~Platform() = default;
+
+  // Cursor position in screen pixels; throws EWin32Error when it cannot be read.
+  virtual Point CursorPos() = 0;
+  // Cursor position; returns false (and raises nothing) when it cannot be read.
+  virtual bool GetCursorPos(Point& position) = 0;
+  // Moves the cursor; failure is not reported.
+  virtual void SetCursorPos(int x, int y) = 0;
+  // Colour of the screen pixel at (x, y); CLR_INVALID for a point that has no pixel.
+  virtual ColorRef ReadScreenPixel(int x, int y) = 0;
+  // Size of the main display in pixels.
+  virtual Size ScreenSize() = 0;
+  // Puts the native window above every window that is not topmost; failure is not reported.
+  virtual void SetTopmost(std::uintptr_t nativeWindow) = 0;
+  // Why the screen cannot be sampled here, in the user's words; empty when it can.
+  virtual std::string UnavailableReason() = 0;
+};
+
+// The implementation for the system the program was built for.
+std::unique_ptr<Platform> CreateNativePlatform();
+
+}  // namespace vermandol::os

@@ -1,0 +1,299 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "colour/colorref.h"
+
+// The small GUI toolkit the window is written against: a form and its controls with exactly
+// the properties, events and edge behaviours that the window's handlers rely on. One
+// implementation sits on Qt 6 Widgets, one on Win32.
+//
+// Texts are Windows-1252 bytes. Positions are pixels. Every event is delivered through
+// Toolkit::Guard, so an exception that escapes a handler ends that handler and is shown by the
+// default error display, and processing goes on with the next event.
+namespace vermandol::tk {
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier keys held during a key or mouse event.
+struct ShiftState {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+struct Font {
+  std::string name;  // "Arial", "MS Sans Serif": metric-compatible faces stand in
+  int height = -11;  // negative: character height in pixels
+  TColor color = clWindowText;
+};
+
+// The two pictures of the window, drawn for this program and kept with it.
+enum class Picture { ProgramImage, PaletteButton };
+
+// Key code of Enter in key-down events, on the main keyboard and on the keypad alike.
+inline constexpr std::uint16_t VK_RETURN = 13;
+
+using NotifyEvent = std::function<void()>;
+// Receives a typed character before the field; set it to 0 to discard it, or replace it.
+using KeyPressEvent = std::function<void(char& key)>;
+using KeyDownEvent = std::function<void(std::uint16_t& key, ShiftState shift)>;
+using MouseEvent = std::function<void(MouseButton button, ShiftState shift, int x, int y)>;
+using MouseMoveEvent = std::function<void(ShiftState shift, int x, int y)>;
+
+class Control {
+ public:
+  Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control() = default;
+
+  // Position and size in the parent's client coordinates (outer, screen coordinates for a form).
+  virtual void SetBounds(int left, int top, int width, int height) = 0;
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool Visible() const = 0;
+  // Background colour; a label without a colour of its own shows its parent's.
+  virtual void SetColor(TColor color) = 0;
+  virtual TColor Color() const = 0;
+  virtual void SetFont(const Font& font) = 0;
+  virtual Font GetFont() const = 0;
+  // Text colour alone.
+  virtual void SetFontColor(TColor color) = 0;
+  virtual TColor FontColor() const = 0;
+  // Shown when the mouse rests on the control; an empty hint shows nothing.
+  virtual void SetHint(const std::string& hint) = 0;
+  virtual std::string Hint() const = 0;
+  // Position in the Tab key's order; only edits and lists are tab stops.
+  virtual void SetTabOrder(int order) = 0;
+};
+
+class Label : public Control {
+ public:
+  // Labels size themselves to their caption.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+};
+
+// Single-line edit.
+class Edit : public Control {
+ public:
+  virtual void SetText(const std::string& text) = 0;
+  virtual std::string Text() const = 0;
+  // Moves the input focus here; the exit and enter events run before this returns.
+  virtual void SetFocus() = 0;
+  virtual bool Focused() const = 0;
+  // Selects the whole text (select from 0 to -1).
+  virtual void SelectAll() = 0;
+  // The field's own copy of its selection to the clipboard; reports no error.
+  virtual void CopyToClipboard() = 0;
+
+  NotifyEvent OnEnter;  // gets the focus from another control of the window
+  NotifyEvent OnExit;   // loses the focus to another control of the window
+  KeyPressEvent OnKeyPress;
+  KeyDownEvent OnKeyDown;
+  MouseEvent OnMouseDown;
+};
+
+// Panel with a raised one-pixel bevel and a centred caption.
+class Panel : public Control {
+ public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  // Space between the bevel and the inside.
+  virtual void SetBorderWidth(int width) = 0;
+  // Redraws the panel now, before returning (invalidate, then update).
+  virtual void Repaint() = 0;
+
+  NotifyEvent OnClick;
+};
+
+// Flat button with a picture; it never takes the input focus.
+class SpeedButton : public Control {
+ public:
+  virtual void SetGlyph(Picture picture) = 0;
+
+  NotifyEvent OnClick;
+};
+
+class Image : public Control {
+ public:
+  virtual void SetPicture(Picture picture, bool stretch) = 0;
+};
+
+// Drop-down list: the user picks an item and cannot type.
+class ComboBox : public Control {
+ public:
+  virtual void SetItems(const std::vector<std::string>& items) = 0;
+  virtual int ItemCount() const = 0;
+  virtual std::string ItemText(int index) const = 0;
+  // -1 for none. Setting it from code does not raise OnChange.
+  virtual int ItemIndex() const = 0;
+  virtual void SetItemIndex(int index) = 0;
+  virtual void SetItemHeight(int height) = 0;
+  virtual void SetFocus() = 0;
+
+  NotifyEvent OnChange;  // the user picked an item
+};
+
+class Timer {
+ public:
+  Timer() = default;
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+  virtual ~Timer() = default;
+
+  // Milliseconds; changing it restarts a running timer.
+  virtual void SetInterval(int milliseconds) = 0;
+  virtual int Interval() const = 0;
+  // Switching to the state it already has changes nothing: a running timer keeps its
+  // interval. Switching on from off starts a fresh interval; switching off stops at once.
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
+
+  NotifyEvent OnTimer;
+};
+
+// Option bits of the colour dialog, one per member in this order.
+inline constexpr std::uint8_t cdFullOpen = 1 << 0;
+inline constexpr std::uint8_t cdPreventFullOpen = 1 << 1;
+inline constexpr std::uint8_t cdShowHelp = 1 << 2;
+inline constexpr std::uint8_t cdSolidColor = 1 << 3;
+inline constexpr std::uint8_t cdAnyColor = 1 << 4;
+
+class ColorDialog {
+ public:
+  ColorDialog() = default;
+  ColorDialog(const ColorDialog&) = delete;
+  ColorDialog& operator=(const ColorDialog&) = delete;
+  virtual ~ColorDialog() = default;
+
+  TColor Color = clBlack;
+  std::uint8_t Options = 0;
+  // "ColorA=8000000F" ... : the sixteen custom colours by name, hexadecimal without prefix.
+  std::vector<std::string> CustomColors;
+
+  // Shows the dialog modally; true when the user closed it with OK, which writes the chosen
+  // colour into Color and the custom colours back into CustomColors.
+  bool Execute();
+
+ protected:
+  // Runs the system dialog on a plain initial colour and sixteen custom values, with the flags
+  // of the system call (CC_RGBINIT | CC_ENABLEHOOK | one flag per option).
+  virtual bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) = 0;
+  // The current colour of a system-colour reference.
+  virtual ColorRef Resolve(TColor color) const = 0;
+};
+
+class Clipboard {
+ public:
+  Clipboard() = default;
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
+  virtual ~Clipboard() = default;
+
+  // Both throw Exception "Ne peut ouvrir le Presse-papiers" when the clipboard cannot be opened.
+  virtual void Clear() = 0;
+  virtual void SetText(const std::string& text) = 0;
+  // Plain text on the clipboard, empty when there is none.
+  virtual std::string Text() = 0;
+};
+
+// The one window: outer position and size (frame and title bar included) in screen pixels.
+// The title bar has the system menu and the close button only; the frame is sizeable.
+class Form : public Control {
+ public:
+  // The window's caption, exactly as set: nothing is appended to it.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetLeft(int left) = 0;
+  virtual void SetTop(int top) = 0;
+  virtual void SetWidth(int width) = 0;
+  virtual void SetHeight(int height) = 0;
+  // Screen position of the client area's top-left corner (ScreenToClient subtracts it).
+  virtual int ClientOriginX() const = 0;
+  virtual int ClientOriginY() const = 0;
+  // Native window handle (X11 window id, HWND); it exists from creation on.
+  virtual std::uintptr_t NativeHandle() = 0;
+  virtual void Close() = 0;
+
+  NotifyEvent OnActivate;  // once per run, when the window is first shown and takes the focus
+  NotifyEvent OnClose;     // the user closes the window
+  // Over the window's own free surface only, never over a control.
+  MouseMoveEvent OnMouseMove;
+  MouseEvent OnMouseUp;
+};
+
+enum class MessageIcon { None, Error, Information };
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string caption;
+  MessageIcon icon = MessageIcon::None;
+};
+
+class Toolkit {
+ public:
+  Toolkit() = default;
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+  virtual ~Toolkit() = default;
+
+  // Application title: task bar and message boxes.
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual std::string Title() const = 0;
+
+  virtual std::unique_ptr<Form> CreateForm() = 0;
+  // Controls are created in stacking order: a later one lies above an earlier one.
+  virtual std::unique_ptr<Label> CreateLabel(Form& parent) = 0;
+  virtual std::unique_ptr<Edit> CreateEdit(Form& parent) = 0;
+  virtual std::unique_ptr<Panel> CreatePanel(Form& parent) = 0;
+  virtual std::unique_ptr<SpeedButton> CreateSpeedButton(Form& parent) = 0;
+  virtual std::unique_ptr<Image> CreateImage(Form& parent) = 0;
+  virtual std::unique_ptr<ComboBox> CreateComboBox(Form& parent) = 0;
+  virtual std::unique_ptr<Timer> CreateTimer() = 0;
+  virtual std::unique_ptr<ColorDialog> CreateColorDialog(Form& owner) = 0;
+  virtual Clipboard& GetClipboard() = 0;
+
+  // Shows the main form and runs the message loop until it is closed; the exit code.
+  virtual int Run(Form& mainForm) = 0;
+
+  // A modal box with an OK button; returns when the user closed it.
+  void MessageBox(const MessageBoxRequest& request);
+  // Tests send boxes here instead of showing them.
+  void SetMessageBoxHook(std::function<void(const MessageBoxRequest&)> hook);
+
+  // The default error display: a modal box titled with the application's title, the error
+  // icon and the message with ErrorDisplayText's full stop. A message that is already on
+  // screen is not shown a second time, so a failure that repeats at every tick does not pile
+  // up boxes.
+  void ShowException(const std::exception& error);
+
+  // Runs an event handler; an exception that escapes it goes to ShowException.
+  template <class Handler>
+  void Guard(Handler&& handler) noexcept {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  }
+
+ protected:
+  virtual void ShowMessageBox(const MessageBoxRequest& request) = 0;
+
+ private:
+  std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
+  std::multiset<std::string> m_openErrors;
+};
+
+}  // namespace vermandol::tk
