@@ -1,0 +1,36 @@
+#include "platform/fake/fake_platform.h"
+
+#include "runtime/exceptions.h"
+#include "runtime/format.h"
+
+namespace vermandol::os {
+
+Point FakePlatform::CursorPos() {
+  if (cursorFails) throw EWin32Error(Win32ErrorMessage(0, ""));
+  return cursor;
+}
+
+bool FakePlatform::GetCursorPos(Point& position) {
+  if (cursorFails) return false;
+  position = cursor;
+  return true;
+}
+
+void FakePlatform::SetCursorPos(int x, int y) {
+  cursorMoves.push_back({x, y});
+  cursor = {x, y};
+}
+
+ColorRef FakePlatform::ReadScreenPixel(int x, int y) {
+  pixelReads.push_back({x, y});
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return CLR_INVALID;
+  return pixelAt(x, y);
+}
+
+Size FakePlatform::ScreenSize() { return screen; }
+
+void FakePlatform::SetTopmost(std::uintptr_t nativeWindow) { topmostWindows.push_back(nativeWindow); }
+
+std::string FakePlatform::UnavailableReason() { return unavailableReason; }
+
+}  // namespace vermandol::os

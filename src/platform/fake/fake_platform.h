@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vermandol::os {
+
+// A scriptable desktop for tests: the cursor, the pixels and the screen are what the test says,
+// and every call the window makes is recorded.
+class FakePlatform : public Platform {
+ public:
+  Point cursor{0, 0};
+  // While true, CursorPos throws EWin32Error and GetCursorPos returns false.
+  bool cursorFails = false;
+  Size screen{1024, 768};
+  // Colour of the screen at a point; points outside `screen` read as CLR_INVALID.
+  std::function<ColorRef(int x, int y)> pixelAt = [](int, int) { return ColorRef{0}; };
+  std::string unavailableReason;
+
+  std::vector<Point> cursorMoves;
+  std::vector<Point> pixelReads;
+  std::vector<std::uintptr_t> topmostWindows;
+
+  Point CursorPos() override;
+  bool GetCursorPos(Point& position) override;
+  void SetCursorPos(int x, int y) override;
+  ColorRef ReadScreenPixel(int x, int y) override;
+  Size ScreenSize() override;
+  void SetTopmost(std::uintptr_t nativeWindow) override;
+  std::string UnavailableReason() override;
+};
+
+}  // namespace vermandol::os
