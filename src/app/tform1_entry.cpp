@@ -1,17 +1,80 @@
 #include "app/tform1.h"
+#include "colour/notation.h"
+#include "colour/parse.h"
 
 namespace vermandol {
 
-void TForm1::Edit1Enter() {}
-void TForm1::Edit1Exit() {}
-void TForm1::Edit1KeyPress(char&) {}
-void TForm1::Edit1MouseDown(tk::MouseButton, tk::ShiftState, int, int) {}
-void TForm1::Edit2Enter() {}
-void TForm1::Edit2Exit() {}
-void TForm1::Edit2KeyPress(char&) {}
-void TForm1::Edit2MouseDown(tk::MouseButton, tk::ShiftState, int, int) {}
-void TForm1::Panel3Click() {}
-void TForm1::FormMouseMove(tk::ShiftState, int, int) {}
-void TForm1::FormMouseUp(tk::MouseButton, tk::ShiftState, int, int) {}
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
+
+bool IsDigit(char k) { return k >= '0' && k <= '9'; }
+
+}  // namespace
+
+// Entering a field pauses sampling first, so that no tick writes into what the user types.
+void TForm1::Edit1Enter() {
+  Timer1->SetEnabled(false);
+  Edit1->SetText("");
+}
+
+void TForm1::Edit1Exit() { Timer1->SetEnabled(true); }
+
+void TForm1::Edit1KeyPress(char& key) {
+  if (key == kEnter) {
+    // Discarded before the parse: a text that does not parse must not receive the Enter either.
+    key = 0;
+    const ColorRef c = ParseRgbText(Edit1->Text());
+    Panel3->SetColor(c);
+    Panel2->SetColor(Panel3->Color());
+    Panel3->SetFontColor(InvertColor(Panel3->Color()));
+    Edit2->SetText(HexText(Panel3->Color()));
+    Panel3->SetCaption(Edit1->Text() + " ou " + Edit2->Text());
+  }
+  if (key == '.') key = ',';
+  if (key == '?') key = ',';
+  if (key == ';') key = ',';
+  if (!(key == kBackspace || key == ',' || IsDigit(key))) key = 0;
+}
+
+// A click into a field that already has the focus raises no enter event, yet pauses as well.
+void TForm1::Edit1MouseDown(tk::MouseButton, tk::ShiftState, int, int) {
+  Timer1->SetEnabled(false);
+}
+
+void TForm1::Edit2Enter() {
+  Timer1->SetEnabled(false);
+  Edit2->SetText("#");
+}
+
+void TForm1::Edit2Exit() { Timer1->SetEnabled(true); }
+
+void TForm1::Edit2KeyPress(char& key) {
+  if (key == kEnter) {
+    key = 0;
+    const ColorRef c = ParseHexText(Edit2->Text());
+    Panel3->SetColor(c);
+    Panel2->SetColor(Panel3->Color());
+    Panel3->SetFontColor(InvertColor(Panel3->Color()));
+    Edit1->SetText(RgbText(Panel3->Color()));
+    Panel3->SetCaption(Edit1->Text() + " ou " + Edit2->Text());
+  }
+  // Only typed characters are limited; a pasted text of any length is judged by the parse.
+  if (key != kBackspace && Edit2->Text().size() >= 7) key = 0;
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  if (!(key == kBackspace || key == '#' || IsDigit(key) || (key >= 'A' && key <= 'F'))) key = 0;
+}
+
+void TForm1::Edit2MouseDown(tk::MouseButton, tk::ShiftState, int, int) {
+  Timer1->SetEnabled(false);
+}
+
+void TForm1::Panel3Click() { Timer1->SetEnabled(true); }
+
+// Fires at every small move over the free surface; switching on a running timer changes nothing.
+void TForm1::FormMouseMove(tk::ShiftState, int, int) { Timer1->SetEnabled(true); }
+
+void TForm1::FormMouseUp(tk::MouseButton, tk::ShiftState, int, int) { Timer1->SetEnabled(true); }
 
 }  // namespace vermandol
