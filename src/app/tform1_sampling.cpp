@@ -1,1 +1,102 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "app/tform1.h"
+#include "colour/notation.h"
+#include "runtime/convert.h"
+#include "runtime/format.h"
+#include "runtime/locale.h"
+
+namespace vermandol {
+namespace {
+
+std::string PositionText(os::Point p) {
+  return "X,Y : " + FormatIntWidth(p.x, 5) + "," + FormatIntWidth(p.y, 5);
+}
+
+// Cursor coordinate times the scale factor, divided by 100, halves to the even neighbour. The
+// product is taken in 64 bits, so a far-off coordinate cannot wrap around.
+std::int32_t Scaled(int coordinate, std::int32_t percent) {
+  const std::int64_t product = static_cast<std::int64_t>(coordinate) * percent;
+  return RoundHalfEven(static_cast<long double>(product) / 100);
+}
+
+}  // namespace
+
+void TForm1::FormCreate() {
+  Timer1->SetInterval(100);
+  Timer1->SetEnabled(true);
+  const os::Size screen = m_platform.ScreenSize();
+  // Centred by the layout's size; the final width comes after, so the window stands a little
+  // left of the middle.
+  m_form->SetTop((screen.height - m_form->Height()) / 2);
+  m_form->SetLeft((screen.width - m_form->Width()) / 2);
+  m_form->SetWidth(Panel_hexa->Left() + Panel_hexa->Width() + 19);
+  m_platform.SetCursorPos(screen.width / 2, screen.height / 2);
+  Panel3->SetColor(MakeColorRef(208, 240, 217));
+  LoadCustomColors();
+  m_platform.SetTopmost(m_form->NativeHandle());
+  CompactMode = false;
+}
+
+ColorRef TForm1::ReadScreenPixel(int x, int y) { return m_platform.ReadScreenPixel(x, y); }
+
+void TForm1::Timer1Timer() {
+  const os::Point cursor = m_platform.CursorPos();
+  const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - m_form->ClientOriginX();
+  const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - m_form->ClientOriginY();
+  // The rectangle reaches over the frame and the title bar: outer size, client coordinates.
+  const bool overWindow =
+      -10 < cx && cx < m_form->Width() - 10 && -30 < cy && cy < m_form->Height() - 30;
+
+  os::Point p;
+  if (overWindow) {
+    if (m_platform.GetCursorPos(p)) Label1->SetCaption(PositionText(p));
+    Label_temps->SetCaption("--- s");
+    return;
+  }
+  if (!m_platform.GetCursorPos(p)) return;
+
+  const std::int32_t sx = Scaled(p.x, ZoomPercent);
+  const std::int32_t sy = Scaled(p.y, ZoomPercent);
+  const ColorRef colour = ReadScreenPixel(sx, sy);
+  const std::string position = PositionText(p);
+
+  // Taken in extended precision, as 0.05 s must give one tick, not a half rounded to none.
+  // A delay too long for the count saturates at the 32-bit limits.
+  std::int32_t captureTicks = RoundHalfEven(static_cast<long double>(CaptureDelay) * 10);
+  if (captureTicks == 0) captureTicks = 40;
+
+  if (position != LastPositionText) {
+    Label1->SetCaption(position);
+    // CLR_INVALID has all bits set, so a point without a pixel shows as white.
+    Panel_s1->SetCaption(RgbText(colour));
+    Panel_s2->SetCaption(HexText(colour));
+    Panel4->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
+    LastPositionText = position;
+    StillTicks = 0;
+  } else if (StillTicks <= captureTicks) {
+    // With a saturated count the capture can never come; the count stops at the limit rather
+    // than wrap around into a capture.
+    if (StillTicks < std::numeric_limits<std::int32_t>::max()) ++StillTicks;
+  } else {
+    Edit1->SetText(Panel_s1->Caption());
+    Edit2->SetText(Panel_s2->Caption());
+    Panel2->SetColor(Panel4->Color());
+    if (sx != CaptureX || sy != CaptureY) {
+      StillTicks = 0;
+      CaptureX = sx;
+      CaptureY = sy;
+    }
+  }
+
+  long double left =
+      CaptureDelay - static_cast<long double>(CaptureDelay) * StillTicks / captureTicks;
+  // Negative or not a number shows as nothing left. Clamped before it is stored as a double: a
+  // count kept from an earlier delay can push a negative result beyond the double range.
+  if (!(left > 0)) left = 0;
+  Label_temps->SetCaption(FormatFixed31(static_cast<double>(left), DecimalSeparator()) + " s");
+}
+
+}  // namespace vermandol

@@ -1,0 +1,23 @@
+#include "app/executable_path.h"
+#include "app/tform1.h"
+#include "platform/platform.h"
+#include "runtime/locale.h"
+#include "settings/settings_file.h"
+#include "toolkit/native.h"
+
+int main(int argc, char** argv) {
+  using namespace vermandol;
+  LoadDecimalSeparatorFromLocale();
+  auto toolkit = tk::CreateNativeToolkit(argc, argv);
+  toolkit->SetTitle("Vermandol");
+
+  auto platform = os::CreateNativePlatform();
+  // Sampling a screen the program cannot read would show garbage: say so and stop.
+  if (const std::string reason = platform->UnavailableReason(); !reason.empty()) {
+    toolkit->MessageBox({reason, toolkit->Title(), tk::MessageIcon::Error});
+    return 1;
+  }
+
+  TForm1 form(*toolkit, *platform, {RunningExecutablePath(), DefaultUserConfigDir()});
+  return toolkit->Run(form.Form());
+}

@@ -1,0 +1,64 @@
+#include "settings/settings_entries.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "runtime/convert.h"
+#include "runtime/exceptions.h"
+#include "settings/settings_file.h"
+
+namespace vermandol {
+namespace {
+
+// Digits only, and a number the delay can take: a line of thousands of digits passes the
+// digits test but no conversion, and must fall back to the default instead of stopping the
+// start-up half-way.
+bool IsStoredDelay(std::string_view text) {
+  if (!IsDigitsOnly(text)) return false;
+  try {
+    CaptureDelaySeconds(text, '.');
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+bool IsView(std::string_view text) { return text == kCompactView || text == kFullView; }
+
+bool IsScheme(std::string_view text) { return text == kDarkScheme || text == kLightScheme; }
+
+bool IsZoomIndex(std::string_view text) {
+  return text.size() == 1 && text[0] >= '0' && text[0] <= '4';
+}
+
+constexpr std::array<SettingEntry, 4> kEntries{{
+    {SettingId::CaptureDelay, 1, "2000", IsStoredDelay},
+    {SettingId::View, 2, kFullView, IsView},
+    {SettingId::Scheme, 3, kLightScheme, IsScheme},
+    {SettingId::ZoomIndex, 4, "0", IsZoomIndex},
+}};
+
+}  // namespace
+
+const std::array<SettingEntry, 4>& SettingEntries() { return kEntries; }
+
+const SettingEntry& GetSettingEntry(SettingId id) { return kEntries[static_cast<int>(id)]; }
+
+std::string AcceptedOrDefault(SettingId id, std::string stored) {
+  const SettingEntry& entry = GetSettingEntry(id);
+  if (entry.accepts(stored)) return stored;
+  return std::string(entry.defaultText);
+}
+
+double CaptureDelaySeconds(std::string_view milliseconds, char decimalSeparator) {
+  const long double seconds = StrToFloat(milliseconds, decimalSeparator) / 1000;
+  // Beyond the double range the delay would turn into infinity; reject it as no number.
+  if (!(std::fabs(seconds) <= std::numeric_limits<double>::max())) {
+    throw EConvertError("'" + std::string(milliseconds) +
+                        "' n'est pas une valeur en virgule flottante correcte");
+  }
+  return static_cast<double>(seconds);
+}
+
+}  // namespace vermandol

@@ -1,0 +1,139 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/tform1.h"
+#include "driver.h"
+#include "platform/fake/fake_platform.h"
+#include "runtime/cp1252.h"
+#include "runtime/locale.h"
+#include "settings/settings_file.h"
+
+namespace vermandol::test {
+
+// The window's texts are Windows-1252; test literals are written in UTF-8.
+inline std::string Cp(std::string_view utf8) { return Utf8ToCp1252(utf8); }
+
+// One window on the toolkit under test, on a fake desktop, with its own settings file.
+//
+// Typical use:
+//   platform.screen = {1920, 1080};      // script the desktop first
+//   WriteSettings({"1500", "mini"});     // and the settings file, if the test needs one
+//   CreateAndActivate();                 // or Create() alone: layout and FormCreate only
+//   platform.cursor = {640, 480};
+//   Tick(3);
+//
+// The real timer never runs a tick here: its event is taken over at creation and Tick() runs
+// it, so a test decides exactly when a tick happens. Boxes are recorded, never shown.
+class WindowFixture : public ::testing::Test {
+ protected:
+  WindowFixture() : driver(CreateDriver()), folder(MakeFolder()) {
+    SetDecimalSeparator('.');
+    driver->TakeMessageBoxes();
+  }
+
+  ~WindowFixture() override {
+    form.reset();
+    driver.reset();
+    SetDecimalSeparator('.');
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  // Builds the window as the program does: layout, events, FormCreate. Not shown yet. A test
+  // may hand in a toolkit that wraps the driver's one.
+  TForm1& Create(tk::Toolkit* toolkit = nullptr) {
+    form = std::make_unique<TForm1>(toolkit != nullptr ? *toolkit : driver->Toolkit(), platform,
+                                    Environment());
+    m_timerEvent = std::move(form->Timer1->OnTimer);
+    form->Timer1->OnTimer = [this] { ++swallowedTicks; };
+    return *form;
+  }
+
+  // Shows the window built by Create() and returns once FormActivate has run.
+  void Activate() {
+    driver->ShowAndActivate(form->Form());
+    driver->ProcessEvents();
+  }
+
+  TForm1& CreateAndActivate() {
+    Create();
+    Activate();
+    return *form;
+  }
+
+  // Delivers the timer's event n times, as the toolkit would (through its error display),
+  // whether the timer is switched on or not. Check Timer1->Enabled() for the switch itself.
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) m_timerEvent();
+  }
+
+  // The screen point that lies at the given client coordinates of the window.
+  os::Point ScreenPointOfClient(int clientX, int clientY) {
+    return {form->Form().ClientOriginX() + clientX, form->Form().ClientOriginY() + clientY};
+  }
+
+  // Boxes shown since the last call, oldest first.
+  std::vector<tk::MessageBoxRequest> TakeMessageBoxes() { return driver->TakeMessageBoxes(); }
+
+  // The program's executable lies in the test's own folder, so its settings file does too.
+  std::filesystem::path ExecutablePath() const { return folder / "vermandol"; }
+  std::filesystem::path SettingsFile() const { return folder / "vermandol.ini"; }
+
+  // Writes the settings file with these lines, each ended by CR LF.
+  void WriteSettings(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    WriteSettingsBytes(bytes);
+  }
+  void WriteSettingsBytes(const std::string& bytes) {
+    std::ofstream out(SettingsFile(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  // The file's bytes; empty when it does not exist.
+  std::string SettingsBytes() const {
+    std::ifstream in(SettingsFile(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Line n (from 1) of the settings file, as the program reads it.
+  std::string SettingsLine(int n) const { return ReadSettingLine(SettingsFile(), n); }
+
+  os::FakePlatform platform;
+  std::unique_ptr<Driver> driver;
+  std::filesystem::path folder;
+  std::unique_ptr<TForm1> form;
+  // Ticks that the real timer tried to deliver; they are swallowed.
+  int swallowedTicks = 0;
+
+ private:
+  FormEnvironment Environment() const { return {ExecutablePath(), folder / "config"}; }
+
+  static std::filesystem::path MakeFolder() {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "vermandol-window-" + std::to_string(std::random_device{}()) + "-" +
+                       std::to_string(counter++);
+    if (info != nullptr) name += std::string("-") + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    auto path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  tk::NotifyEvent m_timerEvent;
+};
+
+}  // namespace vermandol::test
