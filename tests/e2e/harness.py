@@ -1,0 +1,326 @@
+"""Runs the real picker on a private X server, as a user would meet it.
+
+Each Session starts Xvfb on a display of its own, openbox as the window manager (so that frames,
+focus and topmost are real), and the program copied into a private folder, so that the settings
+file beside it is the test's own. Everything it started is ended when the session closes.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+SETTINGS_LINES = 20
+
+# Client-area rectangles (left, top, width, height) of the controls the tests look at or click.
+PANEL4 = (111, 2, 87, 26)
+PANEL2 = (116, 52, 47, 57)
+EDIT1 = (3, 51, 110, 26)
+EDIT2 = (167, 34, 110, 26)
+EDIT3 = (226, 236, 49, 24)
+PANEL_MINI = (4, 2, 49, 25)
+PANEL_SOMBRE = (56, 2, 49, 25)
+PANEL_RVB = (2, 80, 110, 29)
+PANEL_HEXA = (167, 62, 110, 23)
+PANEL_HEXA_PV = (167, 86, 60, 23)
+PANEL_HEXA_N = (228, 86, 49, 23)
+# A point of the window's own surface that no control covers, in both views: below the two
+# mode switches and above Edit1.
+FREE_SURFACE = (60, 40)
+
+
+def centre(rect):
+    left, top, width, height = rect
+    return left + width // 2, top + height // 2
+
+
+def settings_bytes(*entries):
+    """The settings file as the program writes it: 20 lines ending in CR LF."""
+    lines = list(entries) + [""] * (SETTINGS_LINES - len(entries))
+    return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
+
+
+def rgb(text):
+    """'#12AB34' as a tuple of three channels."""
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
+    """Polls until condition() returns a true value, which it returns; fails after timeout.
+
+    what names the condition in the failure; a callable is asked at the time of failure.
+    """
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(
+                f"timed out after {timeout} s waiting for {what() if callable(what) else what}")
+        time.sleep(interval)
+
+
+class Screenshot:
+    """The whole screen, read once; pixels by absolute coordinates."""
+
+    def __init__(self, ppm):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        if not match:
+            raise AssertionError("screenshot is no binary PPM")
+        self.width, self.height = int(match[1]), int(match[2])
+        if int(match[3]) != 255:
+            raise AssertionError("screenshot is not 8 bits per channel")
+        self.data = ppm[match.end():]
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.data[offset:offset + 3])
+
+    def colours(self, rect):
+        left, top, width, height = rect
+        return {self.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)}
+
+
+class Session:
+    """An X server with a window manager, and the program started in a private folder."""
+
+    def __init__(self, test):
+        self.test = test
+        self.executable = os.environ.get("VERMANDOL_EXE")
+        if not self.executable or not os.path.isfile(self.executable):
+            raise AssertionError("VERMANDOL_EXE must name the built program")
+        self.folder = tempfile.mkdtemp(prefix="vermandol-e2e-")
+        test.addCleanup(shutil.rmtree, self.folder, True)
+        self.processes = []
+        self.program = None
+        self.window = None
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        # Nothing of the tests may land in the user's own configuration.
+        self.env.update(HOME=self.folder, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                        XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="xcb")
+        self.settings_path = os.path.join(self.folder, "vermandol.ini")
+        self._start_display()
+
+    def _spawn(self, args, **kwargs):
+        log = open(os.path.join(self.folder, os.path.basename(args[0]) + ".log"), "ab")
+        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT, start_new_session=True, **kwargs)
+        log.close()
+        self.processes.append(process)
+        self.test.addCleanup(self._end, process)
+        return process
+
+    @staticmethod
+    def _end(process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def _start_display(self):
+        # Xvfb picks a free display itself and writes its number into the pipe. -noreset keeps
+        # the root window's colour when a short-lived client such as xsetroot disconnects.
+        read_end, write_end = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-noreset", "-nolisten", "tcp"],
+                    pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode()
+        self._spawn(["openbox", "--sm-disable"])
+        wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                  check=False),
+                 what="openbox to manage the screen")
+
+    def run(self, args, check=True, input=None, timeout=10):
+        result = subprocess.run(args, env=self.env, input=input, capture_output=True,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(args)} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode(errors="replace")
+
+    # The program.
+
+    def write_settings(self, data):
+        with open(self.settings_path, "wb") as f:
+            f.write(data)
+
+    def read_settings(self):
+        with open(self.settings_path, "rb") as f:
+            return f.read()
+
+    def start(self):
+        """Starts the program and returns once its window is shown with its final caption."""
+        copy = os.path.join(self.folder, "vermandol")
+        if not os.path.exists(copy):
+            shutil.copy2(self.executable, copy)
+        self.program = self._spawn([copy], cwd=self.folder)
+        self.window = wait_for(self._find_window, what="the picker's window")
+        wait_for(lambda: self.frame_extents() is not None, what="the window's frame")
+        return self.window
+
+    def _find_window(self):
+        if self.program.poll() is not None:
+            raise AssertionError(f"the program ended with {self.program.returncode}: "
+                                 + self.program_log())
+        found = self.run(["xdotool", "search", "--onlyvisible", "--name", "^Zatovik v3.3 "],
+                         check=False).split()
+        return found[0] if found else None
+
+    def program_log(self):
+        path = os.path.join(self.folder, "vermandol.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def close_window(self):
+        """Closes the window through the window manager, as Alt+F4 does, and awaits the end."""
+        self.run(["xdotool", "windowactivate", "--sync", self.window])
+        self.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        try:
+            self.program.wait(15)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end after its window was closed")
+        self.window = None
+
+    def caption(self):
+        out = self.run(["xprop", "-id", self.window, "_NET_WM_NAME", "WM_NAME"])
+        names = re.findall(r'^(\w+)\([A-Z0-9_]+\) = "(.*)"$', out, re.M)
+        return {name: value for name, value in names}
+
+    def client_geometry(self):
+        """Absolute position and size of the client area: (left, top, width, height)."""
+        out = self.run(["xwininfo", "-id", self.window])
+        values = {key: int(value) for key, value in re.findall(
+            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$",
+            out, re.M)}
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+                values["Width"], values["Height"])
+
+    def frame_extents(self):
+        """(left, right, top, bottom) of the window manager's frame, once it has one."""
+        out = self.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], check=False)
+        match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in match.groups()) if match else None
+
+    def outer_size(self):
+        _, _, width, height = self.client_geometry()
+        left, right, top, bottom = self.frame_extents()
+        return width + left + right, height + top + bottom
+
+    def to_screen(self, point):
+        x, y, _, _ = self.client_geometry()
+        return x + point[0], y + point[1]
+
+    def client_rect(self, rect, inset=0):
+        """A rectangle of client coordinates in screen coordinates, shrunk by inset."""
+        x, y, _, _ = self.client_geometry()
+        return (x + rect[0] + inset, y + rect[1] + inset, rect[2] - 2 * inset,
+                rect[3] - 2 * inset)
+
+    # The user's hands.
+
+    def move_mouse(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def move_over_free_surface(self):
+        """Moves the mouse over the window's free surface, which resumes sampling."""
+        x, y = self.to_screen(FREE_SURFACE)
+        self.move_mouse(x, y)
+        self.move_mouse(x + 2, y + 1)
+
+    def click(self, rect):
+        x, y = self.to_screen(centre(rect))
+        self.move_mouse(x, y)
+        self.run(["xdotool", "click", "1"])
+
+    def type_text(self, text):
+        self.run(["xdotool", "type", "--delay", "30", text])
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", *keys])
+
+    # The screen.
+
+    def paint_root(self, colour):
+        self.run(["xsetroot", "-solid", colour])
+
+    def paint_root_bitmap(self, path, foreground, background):
+        self.run(["xsetroot", "-bitmap", path, "-fg", foreground, "-bg", background])
+
+    def screenshot(self):
+        out = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                             capture_output=True, timeout=20)
+        if out.returncode != 0:
+            raise AssertionError("import failed: " + out.stderr.decode(errors="replace"))
+        return Screenshot(out.stdout)
+
+    def control_colours(self, rect, inset=3):
+        """The colours inside a control of the window, without its bevel."""
+        return self.screenshot().colours(self.client_rect(rect, inset))
+
+    def wait_for_control_colour(self, rect, colour, timeout=15.0, what=None, inset=3):
+        """Waits until the inside of a control has one colour only, the given one."""
+        seen = {}
+
+        def shows():
+            seen["last"] = self.control_colours(rect, inset)
+            return seen["last"] == {colour}
+
+        try:
+            wait_for(shows, timeout=timeout, interval=0.1, what=what or f"colour {colour}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the control shows {sorted(seen['last'])[:6]}")
+
+    # The clipboard, read and written by other programs.
+
+    def clipboard(self):
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                                capture_output=True, timeout=10)
+        return result.stdout if result.returncode == 0 else None
+
+    def set_clipboard(self, data):
+        """Puts data on the clipboard from another program, which serves it until replaced."""
+        process = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(process)
+        self.test.addCleanup(self._end, process)
+        process.stdin.write(data)
+        process.stdin.close()
+        wait_for(lambda: self.clipboard() == data, what="the clipboard to hold the sentinel")
+
+    def wait_for_clipboard(self, expected, timeout=10.0):
+        seen = {}
+
+        def holds():
+            seen["last"] = self.clipboard()
+            return seen["last"] == expected
+
+        try:
+            wait_for(holds, timeout=timeout, interval=0.1, what=f"clipboard {expected!r}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; it holds {seen['last']!r}")
+
+
+class SessionTest(unittest.TestCase):
+    def session(self):
+        return Session(self)
