@@ -91,14 +91,16 @@ class Screenshot:
 class Session:
     """An X server with a window manager, and the program started in a private folder."""
 
-    def __init__(self, test):
-        self.test = test
-        self.executable = os.environ.get("VERMANDOL_EXE")
+    def __init__(self, add_cleanup, executable=None):
+        """add_cleanup(function, *args) registers what ends the session, as a test's
+        addCleanup or an ExitStack's callback does; cleanups run last registered first.
+        The program is executable, else the one that VERMANDOL_EXE names."""
+        self.add_cleanup = add_cleanup
+        self.executable = executable or os.environ.get("VERMANDOL_EXE")
         if not self.executable or not os.path.isfile(self.executable):
             raise AssertionError("VERMANDOL_EXE must name the built program")
         self.folder = tempfile.mkdtemp(prefix="vermandol-e2e-")
-        test.addCleanup(shutil.rmtree, self.folder, True)
-        self.processes = []
+        add_cleanup(shutil.rmtree, self.folder, True)
         self.program = None
         self.window = None
         self.env = dict(os.environ)
@@ -117,8 +119,7 @@ class Session:
         process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=subprocess.STDOUT, start_new_session=True, **kwargs)
         log.close()
-        self.processes.append(process)
-        self.test.addCleanup(self._end, process)
+        self.add_cleanup(self._end, process)
         return process
 
     @staticmethod
@@ -273,6 +274,11 @@ class Session:
             raise AssertionError("import failed: " + out.stderr.decode(errors="replace"))
         return Screenshot(out.stdout)
 
+    def save_window_image(self, path):
+        """The window with its frame as the window manager draws it, as a PNG file."""
+        self.run(["import", "-silent", "-window", self.window, "-frame", "-depth", "8",
+                  "-define", "png:exclude-chunks=date,time", "png:" + path], timeout=20)
+
     def control_colours(self, rect, inset=3):
         """The colours inside a control of the window, without its bevel."""
         return self.screenshot().colours(self.client_rect(rect, inset))
@@ -302,8 +308,7 @@ class Session:
         process = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,
                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True)
-        self.processes.append(process)
-        self.test.addCleanup(self._end, process)
+        self.add_cleanup(self._end, process)
         process.stdin.write(data)
         process.stdin.close()
         wait_for(lambda: self.clipboard() == data, what="the clipboard to hold the sentinel")
@@ -323,4 +328,4 @@ class Session:
 
 class SessionTest(unittest.TestCase):
     def session(self):
-        return Session(self)
+        return Session(self.addCleanup)
