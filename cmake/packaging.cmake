@@ -21,11 +21,10 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${PROJECT_DESCRIPTION}\n"
-      " One always-on-top window shows the colour under the mouse cursor in decimal and\n"
-      " hexadecimal; a colour at rest is captured and copied to the clipboard in one click.")
-  string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+  # The summary above is the first line; this is the extended description below it.
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "One always-on-top window shows the colour under the mouse cursor in decimal and\n"
+    "hexadecimal. A colour at rest is captured and copied to the clipboard in one click.")
   # The libraries come from dpkg-shlibdeps; the fonts stand in for the window's Arial and are
   # loaded at run time, where no library dependency shows them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
