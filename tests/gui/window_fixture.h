@@ -39,6 +39,8 @@ class WindowFixture : public ::testing::Test {
  protected:
   WindowFixture() : driver(CreateDriver()), folder(MakeFolder()) {
     SetDecimalSeparator('.');
+    // As the program entry names the application: the title of every box.
+    driver->Toolkit().SetTitle("Vermandol");
     driver->TakeMessageBoxes();
   }
 

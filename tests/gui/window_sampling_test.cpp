@@ -1,0 +1,294 @@
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "colour/notation.h"
+#include "runtime/format.h"
+#include "window_fixture.h"
+
+namespace vermandol::test {
+namespace {
+
+// Every point of the fake screen has its own colour.
+ColorRef ColourAt(int x, int y) { return MakeColorRef(x, y, x ^ y); }
+
+class SamplingTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    platform.screen = {1920, 1080};
+    platform.pixelAt = ColourAt;
+    CreateAndActivate();
+  }
+
+  bool OverWindow(os::Point p) {
+    const int cx = p.x - form->Form().ClientOriginX();
+    const int cy = p.y - form->Form().ClientOriginY();
+    return -10 < cx && cx < form->Form().Width() - 10 && -30 < cy &&
+           cy < form->Form().Height() - 30;
+  }
+
+  // One tick with the cursor at p; true when the tick captured (it wrote Edit1).
+  bool TickAt(os::Point p) {
+    platform.cursor = p;
+    form->Edit1->SetText("?");
+    Tick();
+    return form->Edit1->Text() != "?";
+  }
+};
+
+// Far from the centred window on the 1920 x 1080 fake screen.
+constexpr os::Point kRest{640, 480};
+
+struct TimelineCase {
+  const char* name;
+  double delay;
+  int ticks;  // ticks t0 .. t0 + ticks - 1
+  std::set<int> captures;
+  std::map<int, std::string> countdown;
+};
+
+class CaptureTimelineTest : public SamplingTest,
+                            public ::testing::WithParamInterface<TimelineCase> {};
+
+TEST_P(CaptureTimelineTest, CountsDownAndCaptures) {
+  const TimelineCase& c = GetParam();
+  ASSERT_FALSE(OverWindow(kRest));
+  form->CaptureDelay = c.delay;
+  std::set<int> captures;
+  std::map<int, std::string> countdown;
+  for (int t = 0; t < c.ticks; ++t) {
+    if (TickAt(kRest)) captures.insert(t);
+    if (c.countdown.count(t) != 0) countdown[t] = form->Label_temps->Caption();
+  }
+  EXPECT_EQ(captures, c.captures);
+  EXPECT_EQ(countdown, c.countdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, CaptureTimelineTest,
+    ::testing::Values(
+        // Captured at t0+22 at a new position, counted once more, then every tick.
+        TimelineCase{"Default2000ms",
+                     2.0,
+                     47,
+                     {22, 44, 45, 46},
+                     {{0, "2.0 s"},
+                      {1, "1.9 s"},
+                      {10, "1.0 s"},
+                      {19, "0.1 s"},
+                      {20, "0.0 s"},
+                      {21, "0.0 s"},
+                      {22, "2.0 s"},
+                      {23, "1.9 s"},
+                      {44, "0.0 s"},
+                      {46, "0.0 s"}}},
+        TimelineCase{"Delay250ms",
+                     0.25,
+                     10,
+                     {4, 8, 9},
+                     {{0, "0.3 s"}, {1, "0.1 s"}, {2, "0.0 s"}, {3, "0.0 s"}, {4, "0.3 s"}}},
+        // 0.05 s times ten lies just above a half in extended precision: one tick, not 40.
+        TimelineCase{"Delay50ms", 0.05, 8, {3, 6, 7}, {{0, "0.1 s"}, {1, "0.0 s"}, {3, "0.1 s"}}},
+        // No delay counts as 40 ticks, with nothing left to show.
+        TimelineCase{"Delay0ms",
+                     0.0,
+                     86,
+                     {42, 84, 85},
+                     {{0, "0.0 s"}, {41, "0.0 s"}, {42, "0.0 s"}, {85, "0.0 s"}}},
+        TimelineCase{
+            "NegativeDelay", -2.0, 4, {1, 2, 3}, {{0, "0.0 s"}, {1, "0.0 s"}, {3, "0.0 s"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SamplingTest, AMoveShowsThePositionAndTheLiveColour) {
+  const ColorRef colour = ColourAt(kRest.x, kRest.y);
+  TickAt(kRest);
+  EXPECT_EQ(form->Label1->Caption(), "X,Y :   640,  480");
+  EXPECT_EQ(form->Panel_s1->Caption(), RgbText(colour));
+  EXPECT_EQ(form->Panel_s2->Caption(), HexText(colour));
+  EXPECT_EQ(form->Panel4->Color(), colour);
+}
+
+TEST_F(SamplingTest, CaptureCopiesWhatWasSeenOnArrivalNotTheScreenOfNow) {
+  const ColorRef seen = ColourAt(kRest.x, kRest.y);
+  TickAt(kRest);
+  platform.pixelAt = [](int, int) { return MakeColorRef(1, 2, 3); };
+  for (int t = 1; t < 22; ++t) ASSERT_FALSE(TickAt(kRest)) << "tick " << t;
+  ASSERT_TRUE(TickAt(kRest));
+  EXPECT_EQ(form->Edit1->Text(), RgbText(seen));
+  EXPECT_EQ(form->Edit2->Text(), HexText(seen));
+  EXPECT_EQ(form->Panel2->Color(), seen);
+  EXPECT_EQ(form->Panel4->Color(), seen);
+}
+
+TEST_F(SamplingTest, RestingAgainWhereTheLastCaptureWasRepeatsWithoutASecondCountdown) {
+  for (int t = 0; t <= 22; ++t) TickAt(kRest);  // captured at a new position
+  TickAt({700, 500});
+  for (int t = 0; t < 22; ++t) ASSERT_FALSE(TickAt(kRest)) << "tick " << t;
+  EXPECT_TRUE(TickAt(kRest));
+  EXPECT_EQ(form->Label_temps->Caption(), "0.0 s");
+  EXPECT_TRUE(TickAt(kRest));
+}
+
+TEST_F(SamplingTest, TicksOverTheWindowShowThePositionAndChangeNoState) {
+  for (int t = 0; t < 10; ++t) TickAt(kRest);
+  const std::string live = form->Panel_s1->Caption();
+  const os::Point over = ScreenPointOfClient(20, 20);
+  ASSERT_TRUE(OverWindow(over));
+  platform.pixelReads.clear();
+
+  TickAt(over);
+  EXPECT_EQ(form->Label1->Caption(),
+            "X,Y : " + FormatIntWidth(over.x, 5) + "," + FormatIntWidth(over.y, 5));
+  EXPECT_EQ(form->Label_temps->Caption(), "--- s");
+  EXPECT_TRUE(platform.pixelReads.empty());
+  EXPECT_EQ(form->Panel_s1->Caption(), live);
+  EXPECT_EQ(form->StillTicks, 9);
+
+  // Back at the same place outside: counting goes on where it stopped.
+  TickAt(kRest);
+  EXPECT_EQ(form->StillTicks, 10);
+}
+
+TEST_F(SamplingTest, TheOverTheWindowRectangleReachesOverFrameAndTitleBar) {
+  const int w = form->Form().Width();
+  const int h = form->Form().Height();
+  struct Edge {
+    const char* name;
+    int cx, cy;
+    bool over;
+  };
+  const Edge edges[] = {
+      {"left inside", -9, 40, true},       {"left outside", -10, 40, false},
+      {"right inside", w - 11, 40, true},  {"right outside", w - 10, 40, false},
+      {"top inside", 40, -29, true},       {"top outside", 40, -30, false},
+      {"bottom inside", 40, h - 31, true}, {"bottom outside", 40, h - 30, false},
+  };
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e.name);
+    platform.pixelReads.clear();
+    form->Label_temps->SetCaption("");
+    TickAt(ScreenPointOfClient(e.cx, e.cy));
+    EXPECT_EQ(form->Label_temps->Caption() == "--- s", e.over);
+    EXPECT_EQ(platform.pixelReads.empty(), e.over);
+  }
+}
+
+TEST_F(SamplingTest, SamplingPositionIsScaledWithHalvesToEven) {
+  const int factors[] = {100, 125, 150, 175, 200};
+  const int expected[5][11] = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},      {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12},
+      {0, 2, 3, 4, 6, 8, 9, 10, 12, 14, 15},   {0, 2, 4, 5, 7, 9, 10, 12, 14, 16, 18},
+      {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20},
+  };
+  for (int f = 0; f < 5; ++f) {
+    form->ZoomPercent = factors[f];
+    for (int x = 0; x <= 10; ++x) {
+      SCOPED_TRACE(std::to_string(factors[f]) + "% at x = " + std::to_string(x));
+      TickAt({x, x});
+      ASSERT_FALSE(platform.pixelReads.empty());
+      EXPECT_EQ(platform.pixelReads.back(), (os::Point{expected[f][x], expected[f][x]}));
+    }
+  }
+}
+
+TEST_F(SamplingTest, ScalingKeepsTheShownPositionAndHandlesFarAndNegativePoints) {
+  struct Case {
+    int percent;
+    os::Point cursor, read;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {125, {640, 480}, {800, 600}, "X,Y :   640,  480"},
+      {125, {-2, -1280}, {-2, -1600}, "X,Y :    -2,-1280"},
+      {100, {-1280, 5}, {-1280, 5}, "X,Y : -1280,    5"},
+      // The product leaves the 32-bit range; the scaled point does not.
+      {200, {20000000, -20000001}, {40000000, -40000002}, "X,Y : 20000000,-20000001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    form->ZoomPercent = c.percent;
+    TickAt(c.cursor);
+    EXPECT_EQ(platform.pixelReads.back(), c.read);
+    EXPECT_EQ(form->Label1->Caption(), c.shown);
+  }
+}
+
+TEST_F(SamplingTest, APointWithoutAPixelShowsWhite) {
+  form->ZoomPercent = 200;
+  TickAt({1500, 20});  // read at 3000: beyond the screen
+  EXPECT_EQ(platform.pixelReads.back(), (os::Point{3000, 40}));
+  EXPECT_EQ(form->Panel_s1->Caption(), "255,255,255");
+  EXPECT_EQ(form->Panel_s2->Caption(), "#FFFFFF");
+  EXPECT_EQ(form->Panel4->Color(), 0x00FFFFFFu);
+  EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(SamplingTest, CountdownUsesTheLocalesSeparator) {
+  SetDecimalSeparator(',');
+  form->CaptureDelay = 2.0;
+  TickAt(kRest);
+  EXPECT_EQ(form->Label_temps->Caption(), "2,0 s");
+  TickAt(kRest);
+  EXPECT_EQ(form->Label_temps->Caption(), "1,9 s");
+}
+
+TEST_F(SamplingTest, AFailingCursorReadShowsOneBoxAndTheNextTickTriesAgain) {
+  TickAt(kRest);
+  const std::string countdown = form->Label_temps->Caption();
+  platform.cursorFails = true;
+  Tick();
+  const auto boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, ErrorDisplayText(Win32ErrorMessage(0, "")));
+  EXPECT_EQ(boxes[0].caption, "Vermandol");
+  EXPECT_EQ(boxes[0].icon, tk::MessageIcon::Error);
+  EXPECT_EQ(form->Label_temps->Caption(), countdown);
+
+  platform.cursorFails = false;
+  TickAt(kRest);
+  EXPECT_EQ(form->StillTicks, 1);
+  EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(SamplingTest, RepeatedFailuresWhileTheBoxIsOpenDoNotPileUp) {
+  platform.cursorFails = true;
+  int boxes = 0;
+  // The box's own message loop keeps delivering ticks while it is open.
+  driver->Toolkit().SetMessageBoxHook([&](const tk::MessageBoxRequest&) {
+    ++boxes;
+    if (boxes == 1) Tick(5);
+  });
+  Tick();
+  EXPECT_EQ(boxes, 1);
+  Tick();  // that box was closed: the next failure is shown again
+  EXPECT_EQ(boxes, 2);
+}
+
+TEST_F(SamplingTest, DelaysBeyondTheCountsRangeNeitherWrapNorCrash) {
+  struct Case {
+    const char* name;
+    double delay;
+    bool captures;
+  };
+  const Case cases[] = {
+      {"too long to count: never captured", 1e12, false},
+      {"far negative: captured at once", -1e12, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->CaptureDelay = c.delay;
+    TickAt({c.captures ? 100 : 200, 100});
+    form->StillTicks = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(TickAt({c.captures ? 100 : 200, 100}), c.captures);
+    if (!c.captures) {
+      EXPECT_EQ(form->StillTicks, std::numeric_limits<std::int32_t>::max());
+    }
+    EXPECT_EQ(form->Label_temps->Caption(), "0.0 s");
+  }
+}
+
+}  // namespace
+}  // namespace vermandol::test
