@@ -1,0 +1,969 @@
+#include "toolkit/qt/qt_controls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/qt/qt_support.h"
+
+namespace vermandol::tk::qt {
+namespace {
+
+constexpr char kControlProperty[] = "vermandolControl";
+const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
+constexpr TColor kBtnText = 0x80000012;
+
+// Focus moves that the window's enter and exit handlers see: the user's keyboard and mouse
+// inside the window, and the program's own SetFocus. Activation changes (another program, a
+// dialog, a message box) and context menus are not moves inside the window.
+bool IsMoveInsideWindow(Qt::FocusReason reason) {
+  switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Every control keeps its mouse events to itself: a label or a picture that does not want an
+// event must not pass it up to the form, whose mouse handlers are for its free surface only.
+void PrepareControlWidget(QWidget* widget) {
+  widget->setAttribute(Qt::WA_NoMousePropagation);
+  widget->setFocusPolicy(Qt::NoFocus);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+class FormImpl;
+
+template <class Interface>
+class ControlImpl : public Interface, public ControlCore {
+ public:
+  ControlImpl(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor)
+      : ControlCore(toolkit, form, widget, *this, ownColor) {}
+
+  void SetBounds(int left, int top, int width, int height) override {
+    Widget()->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    AfterBounds();
+  }
+  int Left() const override { return Widget()->x(); }
+  int Top() const override { return Widget()->y(); }
+  int Width() const override { return Widget()->width(); }
+  int Height() const override { return Widget()->height(); }
+  void SetVisible(bool visible) override { Widget()->setVisible(visible); }
+  bool Visible() const override { return !Widget()->isHidden(); }
+  void SetColor(TColor color) override {
+    m_color = color;
+    ApplyLook();
+  }
+  TColor Color() const override { return EffectiveColor(); }
+  void SetFont(const Font& font) override {
+    m_font = font;
+    Widget()->setFont(ToQFont(font));
+    ApplyLook();
+    AfterFont();
+  }
+  Font GetFont() const override { return EffectiveFont(); }
+  void SetFontColor(TColor color) override {
+    Font font = EffectiveFont();
+    font.color = color;
+    SetFont(font);
+  }
+  TColor FontColor() const override { return EffectiveFont().color; }
+  void SetHint(const std::string& hint) override {
+    m_hint = hint;
+    Widget()->setToolTip(FromCp(hint));
+  }
+  std::string Hint() const override { return m_hint; }
+  void SetTabOrder(int order) override;
+
+  // Runs an event handler of this control through the toolkit's error display; false when it
+  // raised.
+  template <class Handler>
+  bool Run(Handler&& handler) {
+    bool finished = false;
+    m_toolkit.Guard([&] {
+      handler();
+      finished = true;
+    });
+    return finished;
+  }
+
+ protected:
+  virtual void AfterBounds() {}
+  virtual void AfterFont() {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// Form
+
+class FormWidget final : public QWidget {
+ public:
+  explicit FormWidget(FormImpl& owner);
+
+  // Frame and title bar around the client area; zero until the window manager has framed the
+  // window, and without a window manager.
+  QMargins Frame() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+  }
+  QSize RequestedOuterSize() const { return m_outer; }
+  void SetOuterSize(QSize outer) {
+    m_outer = outer;
+    ResizeToOuter();
+  }
+  bool Activated() const { return m_activated; }
+  void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ResizeToOuter() {
+    m_frame = Frame();
+    resize(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
+           std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
+  }
+  // The frame becomes known only after the window is shown: the outer size asked for stays.
+  void CheckFrame() {
+    if (Frame() != m_frame) ResizeToOuter();
+  }
+
+  FormImpl& m_owner;
+  QSize m_outer;
+  QMargins m_frame;
+  bool m_activated = false;
+  bool m_quitOnClose = false;
+};
+
+class FormImpl final : public ControlImpl<Form> {
+ public:
+  explicit FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, nullptr, clBtnFace) {}
+
+  // The widget needs its owner, so it is made after the owner's bases.
+  static std::unique_ptr<FormImpl> Create(Toolkit& toolkit) {
+    auto form = std::make_unique<FormImpl>(toolkit);
+    auto* widget = new FormWidget(*form);
+    form->AttachWidget(widget);
+    return form;
+  }
+
+  ~FormImpl() override {
+    for (ControlCore* control : m_controls) control->DetachFromForm();
+  }
+
+  FormWidget* Window() const { return static_cast<FormWidget*>(Widget()); }
+
+  void Register(ControlCore* control) { m_controls.push_back(control); }
+  void Unregister(ControlCore* control) {
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
+  }
+  int NextCreationIndex() const { return static_cast<int>(m_controls.size()); }
+
+  // Only the controls that take the focus are in Qt's Tab chain; they follow their tab order.
+  void UpdateTabChain() {
+    std::vector<ControlCore*> stops;
+    for (ControlCore* control : m_controls) {
+      if (control->Widget()->focusPolicy() & Qt::TabFocus) stops.push_back(control);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](ControlCore* a, ControlCore* b) {
+      return a->TabOrderValue() < b->TabOrderValue();
+    });
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+      QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
+    }
+  }
+
+  // Control
+  void SetBounds(int left, int top, int width, int height) override {
+    Window()->move(left, top);
+    Window()->SetOuterSize(QSize(width, height));
+  }
+  int Left() const override { return Window()->frameGeometry().x(); }
+  int Top() const override { return Window()->frameGeometry().y(); }
+  int Width() const override { return Window()->frameGeometry().width(); }
+  int Height() const override { return Window()->frameGeometry().height(); }
+  void SetVisible(bool visible) override {
+    if (visible) {
+      ShowForm(*this, false);
+    } else {
+      Window()->hide();
+    }
+  }
+  bool Visible() const override { return Window()->isVisible(); }
+  Font GetFont() const override { return m_font.value_or(kDefaultFont); }
+  void SetTabOrder(int) override {}
+
+  void ApplyLook() override {
+    QPalette palette;
+    palette.setColor(QPalette::Window, ResolveColor(EffectiveColor()));
+    const QColor text = ResolveColor(GetFont().color);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    Window()->setPalette(palette);
+    Window()->setAutoFillBackground(true);
+  }
+
+  QPoint BackgroundProbe() const override {
+    // A point of the client area that no visible control covers.
+    const QWidget* window = Window();
+    for (int y = 0; y < window->height(); y += 2) {
+      for (int x = 0; x < window->width(); x += 2) {
+        if (window->childAt(x, y) == nullptr) return {x, y};
+      }
+    }
+    return {0, 0};
+  }
+
+  // Form
+  void SetCaption(const std::string& caption) override {
+    m_caption = caption;
+    Window()->setWindowTitle(FromCp(caption));
+  }
+  std::string Caption() const override { return m_caption; }
+  void SetLeft(int left) override { Window()->move(left, Top()); }
+  void SetTop(int top) override { Window()->move(Left(), top); }
+  void SetWidth(int width) override {
+    Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
+  }
+  void SetHeight(int height) override {
+    Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
+  }
+  int ClientOriginX() const override { return Window()->mapToGlobal(QPoint(0, 0)).x(); }
+  int ClientOriginY() const override { return Window()->mapToGlobal(QPoint(0, 0)).y(); }
+  std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
+  void Close() override { Window()->close(); }
+
+  void RunActivate() {
+    Run([this] {
+      if (OnActivate) OnActivate();
+    });
+  }
+  void RunClose() {
+    Run([this] {
+      if (OnClose) OnClose();
+    });
+  }
+  void RunMouseMove(const QMouseEvent& event) {
+    const QPoint at = event.position().toPoint();
+    Run([&] {
+      if (OnMouseMove) OnMouseMove(ShiftOf(event.modifiers()), at.x(), at.y());
+    });
+  }
+  void RunMouseUp(const QMouseEvent& event) {
+    MouseButton button;
+    if (!MouseButtonOf(event.button(), button)) return;
+    const QPoint at = event.position().toPoint();
+    Run([&] {
+      if (OnMouseUp) OnMouseUp(button, ShiftOf(event.modifiers()), at.x(), at.y());
+    });
+  }
+
+ private:
+  void AttachWidget(FormWidget* widget) {
+    m_widget = widget;
+    widget->setProperty(kControlProperty, QVariant::fromValue<void*>(static_cast<Control*>(this)));
+    m_font = kDefaultFont;
+    widget->setFont(ToQFont(*m_font));
+    ApplyLook();
+  }
+
+  std::vector<ControlCore*> m_controls;
+  std::string m_caption;
+};
+
+FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr), m_owner(owner) {
+  // System menu and close button only; the frame stays sizeable.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  m_outer = size();
+}
+
+bool FormWidget::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+      CheckFrame();
+      break;
+    default:
+      break;
+  }
+  if (event->type() == QEvent::WindowActivate && !m_activated) {
+    m_activated = true;
+    m_owner.RunActivate();
+  }
+  return result;
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+  if (Frame() == m_frame) {
+    // The user dragged the frame, or the size came from SetWidth/SetHeight.
+    m_outer = frameGeometry().size();
+  } else {
+    CheckFrame();
+  }
+  QWidget::resizeEvent(event);
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_owner.RunMouseMove(*event); }
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) { m_owner.RunMouseUp(*event); }
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  m_owner.RunClose();
+  event->accept();
+  if (m_quitOnClose) QCoreApplication::quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared parts
+
+ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
+                         std::optional<TColor> ownColor)
+    : m_toolkit(toolkit), m_form(form), m_widget(widget), m_self(self), m_color(ownColor) {
+  if (widget != nullptr) {
+    widget->setProperty(kControlProperty, QVariant::fromValue<void*>(&self));
+    PrepareControlWidget(widget);
+  }
+  if (form != nullptr) {
+    m_creationIndex = form->NextCreationIndex();
+    form->Register(this);
+  }
+}
+
+ControlCore::~ControlCore() {
+  if (m_form != nullptr) m_form->Unregister(this);
+  delete m_widget.data();
+}
+
+Font ControlCore::EffectiveFont() const {
+  if (m_font) return *m_font;
+  return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
+}
+
+TColor ControlCore::EffectiveColor() const {
+  if (m_color) return *m_color;
+  return m_form != nullptr ? m_form->Color() : clBtnFace;
+}
+
+template <class Interface>
+void ControlImpl<Interface>::SetTabOrder(int order) {
+  m_tabOrder = order;
+  if (m_form != nullptr) m_form->UpdateTabChain();
+}
+
+ControlCore* CoreOf(Control& control) { return dynamic_cast<ControlCore*>(&control); }
+
+Control* ControlOf(const QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  return static_cast<Control*>(widget->property(kControlProperty).value<void*>());
+}
+
+namespace {
+
+FormImpl& FormOf(Form& form) { return dynamic_cast<FormImpl&>(form); }
+
+// Widgets follow the user's palette when it changes, for the system colours they resolved.
+template <class Base>
+class Themed : public Base {
+ public:
+  using Base::Base;
+  ControlCore* owner = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ApplicationPaletteChange && owner != nullptr) owner->ApplyLook();
+    Base::changeEvent(event);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Label
+
+class LabelImpl final : public ControlImpl<Label> {
+ public:
+  LabelImpl(Toolkit& toolkit, FormImpl& form)
+      : ControlImpl<Label>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
+    auto* label = Text();
+    label->owner = this;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(0);
+    label->setIndent(0);
+    ApplyLook();
+    AutoSize();
+    label->show();
+  }
+
+  void SetCaption(const std::string& caption) override {
+    m_caption = caption;
+    Text()->setText(FromCp(caption));
+    AutoSize();
+  }
+  std::string Caption() const override { return m_caption; }
+
+  void ApplyLook() override {
+    QPalette palette;
+    if (m_color) palette.setColor(QPalette::Window, ResolveColor(*m_color));
+    if (m_font) palette.setColor(QPalette::WindowText, ResolveColor(m_font->color));
+    Text()->setPalette(palette);
+    // Without a colour of its own the label shows whatever lies behind it.
+    Text()->setAutoFillBackground(m_color.has_value());
+  }
+  QPoint BackgroundProbe() const override { return {0, Widget()->height() - 1}; }
+
+ protected:
+  void AfterBounds() override { AutoSize(); }
+  void AfterFont() override { AutoSize(); }
+
+ private:
+  Themed<QLabel>* Text() const { return static_cast<Themed<QLabel>*>(Widget()); }
+  // The caption's extent in the label's font, trailing spaces included; an empty caption
+  // measures as one space.
+  void AutoSize() {
+    const QFontMetrics metrics(Widget()->font());
+    const QString text = m_caption.empty() ? QStringLiteral(" ") : FromCp(m_caption);
+    Widget()->resize(metrics.horizontalAdvance(text), metrics.height());
+  }
+
+  std::string m_caption;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edit
+
+class EditImpl;
+
+class EditWidget final : public Themed<QLineEdit> {
+ public:
+  EditWidget(EditImpl& owner, QWidget* parent);
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  EditImpl& m_edit;
+};
+
+class EditImpl final : public ControlImpl<Edit> {
+ public:
+  EditImpl(Toolkit& toolkit, FormImpl& form)
+      : ControlImpl<Edit>(toolkit, &form, new EditWidget(*this, form.Widget()), clWindow) {
+    Field()->owner = this;
+    Field()->setFocusPolicy(Qt::StrongFocus);
+    ApplyLook();
+    Field()->show();
+  }
+
+  void SetText(const std::string& text) override { Field()->setText(FromCp(text)); }
+  std::string Text() const override { return ToCp(Field()->text()); }
+  void SetFocus() override { Field()->setFocus(Qt::OtherFocusReason); }
+  bool Focused() const override { return Field()->hasFocus(); }
+  void SelectAll() override { Field()->selectAll(); }
+  void CopyToClipboard() override { Field()->copy(); }
+
+  void ApplyLook() override {
+    QPalette palette;
+    palette.setColor(QPalette::Base, ResolveColor(EffectiveColor()));
+    if (m_font) palette.setColor(QPalette::Text, ResolveColor(m_font->color));
+    Field()->setPalette(palette);
+    Field()->update();
+  }
+  QPoint BackgroundProbe() const override { return {2, 2}; }
+
+  // False when the handler raised.
+  bool RunKeyDown(std::uint16_t& key, ShiftState shift) {
+    return Run([&] {
+      if (OnKeyDown) OnKeyDown(key, shift);
+    });
+  }
+  bool RunKeyPress(char& key) {
+    return Run([&] {
+      if (OnKeyPress) OnKeyPress(key);
+    });
+  }
+  void RunEnter() {
+    Run([this] {
+      if (OnEnter) OnEnter();
+    });
+  }
+  void RunExit() {
+    Run([this] {
+      if (OnExit) OnExit();
+    });
+  }
+  void RunMouseDown(const QMouseEvent& event) {
+    MouseButton button;
+    if (!MouseButtonOf(event.button(), button)) return;
+    const QPoint at = event.position().toPoint();
+    Run([&] {
+      if (OnMouseDown) OnMouseDown(button, ShiftOf(event.modifiers()), at.x(), at.y());
+    });
+  }
+
+ private:
+  EditWidget* Field() const { return static_cast<EditWidget*>(Widget()); }
+};
+
+EditWidget::EditWidget(EditImpl& owner, QWidget* parent) : Themed<QLineEdit>(parent), m_edit(owner) {
+  // The sunken edge is drawn by paintEvent, two pixels wide, as around a Windows edit.
+  setFrame(false);
+  setContentsMargins(2, 2, 2, 2);
+}
+
+// The key event that types `ch` into the field, replacing the one the user pressed.
+QKeyEvent TypingEvent(char ch, const QKeyEvent& original) {
+  const QChar typed = FromCpChar(ch);
+  int key;
+  switch (ch) {
+    case '\b':
+      key = Qt::Key_Backspace;
+      break;
+    case '\r':
+      key = Qt::Key_Return;
+      break;
+    case '\t':
+      key = Qt::Key_Tab;
+      break;
+    case 27:
+      key = Qt::Key_Escape;
+      break;
+    default:
+      key = typed.toUpper().unicode();
+      break;
+  }
+  return QKeyEvent(QEvent::KeyPress, key, original.modifiers() & Qt::ShiftModifier, QString(typed),
+                   original.isAutoRepeat());
+}
+
+bool EditWidget::event(QEvent* event) {
+  // Tab and Backtab never reach keyPressEvent: Qt moves the focus with them first.
+  if (event->type() == QEvent::KeyPress) {
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
+      QPointer<EditWidget> alive(this);
+      std::uint16_t key = VirtualKeyOf(*keyEvent);
+      m_edit.RunKeyDown(key, ShiftOf(keyEvent->modifiers()));
+      if (!alive) return true;
+      if (key == 0) {
+        event->accept();
+        return true;
+      }
+    }
+  }
+  return Themed<QLineEdit>::event(event);
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* event) {
+  QPointer<EditWidget> alive(this);
+  const std::uint16_t pressed = VirtualKeyOf(*event);
+  std::uint16_t key = pressed;
+  m_edit.RunKeyDown(key, ShiftOf(event->modifiers()));
+  if (!alive) return;
+  const bool keyDiscarded = pressed != 0 && key == 0;
+
+  // A key types a character when its text is one character: printable ones and the control
+  // characters such as Enter (13), Backspace (8) or Ctrl+V (22). Delete's 0x7F types nothing.
+  const QString text = event->text();
+  const bool typesCharacter = text.size() == 1 && text.at(0).unicode() != 0 &&
+                              text.at(0).unicode() != 0x7F && !text.at(0).isSurrogate();
+  if (typesCharacter) {
+    const std::string bytes = ToCp(text);
+    const char typed = bytes.empty() ? '?' : bytes[0];
+    char ch = typed;
+    const bool accepted = m_edit.RunKeyPress(ch);
+    if (!alive) return;
+    if (!accepted || ch == 0) {
+      event->accept();
+      return;
+    }
+    if (ch != typed || keyDiscarded) {
+      QKeyEvent replacement = TypingEvent(ch, *event);
+      Themed<QLineEdit>::keyPressEvent(&replacement);
+      event->setAccepted(replacement.isAccepted());
+      return;
+    }
+  }
+  if (keyDiscarded) {
+    event->accept();
+    return;
+  }
+  Themed<QLineEdit>::keyPressEvent(event);
+}
+
+void EditWidget::focusInEvent(QFocusEvent* event) {
+  Themed<QLineEdit>::focusInEvent(event);
+  if (IsMoveInsideWindow(event->reason())) m_edit.RunEnter();
+}
+
+void EditWidget::focusOutEvent(QFocusEvent* event) {
+  Themed<QLineEdit>::focusOutEvent(event);
+  if (IsMoveInsideWindow(event->reason())) m_edit.RunExit();
+}
+
+void EditWidget::mousePressEvent(QMouseEvent* event) {
+  QPointer<EditWidget> alive(this);
+  m_edit.RunMouseDown(*event);
+  if (alive) Themed<QLineEdit>::mousePressEvent(event);
+}
+
+void EditWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPointer<EditWidget> alive(this);
+  m_edit.RunMouseDown(*event);
+  if (alive) Themed<QLineEdit>::mouseDoubleClickEvent(event);
+}
+
+void EditWidget::paintEvent(QPaintEvent* event) {
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+  }
+  Themed<QLineEdit>::paintEvent(event);
+  QPainter painter(this);
+  DrawSunkenEdge(painter, rect());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel
+
+class PanelImpl;
+
+class PanelWidget final : public Themed<QWidget> {
+ public:
+  PanelWidget(PanelImpl& owner, QWidget* parent) : Themed<QWidget>(parent), m_panel(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) m_pressed = true;
+    event->accept();
+  }
+  // A double click's second press is no new click, as with a Windows panel.
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  PanelImpl& m_panel;
+  bool m_pressed = false;
+};
+
+class PanelImpl final : public ControlImpl<Panel> {
+ public:
+  PanelImpl(Toolkit& toolkit, FormImpl& form)
+      : ControlImpl<Panel>(toolkit, &form, new PanelWidget(*this, form.Widget()), clBtnFace) {
+    static_cast<PanelWidget*>(Widget())->owner = this;
+    Widget()->show();
+  }
+
+  void SetCaption(const std::string& caption) override {
+    m_caption = caption;
+    Widget()->update();
+  }
+  std::string Caption() const override { return m_caption; }
+  void SetBorderWidth(int width) override {
+    m_borderWidth = std::max(0, width);
+    Widget()->update();
+  }
+  void Repaint() override { Widget()->repaint(); }
+
+  void ApplyLook() override { Widget()->update(); }
+
+  int BorderWidth() const { return m_borderWidth; }
+  void RunClick() {
+    Run([this] {
+      if (OnClick) OnClick();
+    });
+  }
+
+ private:
+  std::string m_caption;
+  int m_borderWidth = 0;
+};
+
+void PanelWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect all = rect();
+  painter.fillRect(all, ResolveColor(m_panel.EffectiveColor()));
+  DrawRaisedBevel(painter, all);
+  const int inset = 1 + m_panel.BorderWidth();
+  const QRect inside = all.adjusted(inset, inset, -inset, -inset);
+  if (!inside.isValid()) return;
+  painter.setClipRect(inside);
+  painter.setFont(font());
+  painter.setPen(ResolveColor(m_panel.EffectiveFont().color));
+  painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, FromCp(m_panel.Caption()));
+}
+
+void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || !m_pressed) return;
+  m_pressed = false;
+  if (rect().contains(event->position().toPoint())) m_panel.RunClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed button
+
+class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
+ public:
+  SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
+      : ControlImpl<SpeedButton>(toolkit, &form, new Themed<QToolButton>(form.Widget()),
+                                 std::nullopt) {
+    auto* button = static_cast<Themed<QToolButton>*>(Widget());
+    button->owner = this;
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QObject::connect(button, &QToolButton::clicked, button, [this] {
+      Run([this] {
+        if (OnClick) OnClick();
+      });
+    });
+    button->show();
+  }
+
+  void SetGlyph(Picture picture) override {
+    auto* button = static_cast<QToolButton*>(Widget());
+    const QPixmap pixmap = PictureOf(picture);
+    button->setIcon(QIcon(pixmap));
+    button->setIconSize(pixmap.size());
+  }
+  void ApplyLook() override { Widget()->update(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Image
+
+class ImageImpl final : public ControlImpl<Image> {
+ public:
+  ImageImpl(Toolkit& toolkit, FormImpl& form)
+      : ControlImpl<Image>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
+    auto* label = static_cast<Themed<QLabel>*>(Widget());
+    label->owner = this;
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->show();
+  }
+
+  void SetPicture(Picture picture, bool stretch) override {
+    auto* label = static_cast<QLabel*>(Widget());
+    label->setPixmap(PictureOf(picture));
+    label->setScaledContents(stretch);
+  }
+  void ApplyLook() override { Widget()->update(); }
+  QPoint BackgroundProbe() const override { return {0, 0}; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Drop-down list
+
+class ItemHeightDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int height = 0;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (height > 0) size.setHeight(height);
+    return size;
+  }
+};
+
+class ComboBoxImpl;
+
+class ComboWidget final : public Themed<QComboBox> {
+ public:
+  ComboWidget(ComboBoxImpl& owner, QWidget* parent) : Themed<QComboBox>(parent), m_list(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ComboBoxImpl& m_list;
+};
+
+class ComboBoxImpl final : public ControlImpl<ComboBox> {
+ public:
+  ComboBoxImpl(Toolkit& toolkit, FormImpl& form)
+      : ControlImpl<ComboBox>(toolkit, &form, new ComboWidget(*this, form.Widget()), clWindow) {
+    auto* list = List();
+    list->owner = this;
+    list->setEditable(false);
+    list->setFocusPolicy(Qt::StrongFocus);
+    // The list drops below the field, as a Windows drop-down list does.
+    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    m_delegate = new ItemHeightDelegate(list);
+    list->setItemDelegate(m_delegate);
+    // Only the user's pick raises OnChange; a selection set by code does not.
+    QObject::connect(list, &QComboBox::activated, list, [this](int) {
+      Run([this] {
+        if (OnChange) OnChange();
+      });
+    });
+    ApplyLook();
+    list->show();
+  }
+
+  void SetItems(const std::vector<std::string>& items) override {
+    auto* list = List();
+    list->clear();
+    for (const std::string& item : items) list->addItem(FromCp(item));
+    list->setCurrentIndex(-1);
+  }
+  int ItemCount() const override { return List()->count(); }
+  std::string ItemText(int index) const override { return ToCp(List()->itemText(index)); }
+  int ItemIndex() const override { return List()->currentIndex(); }
+  void SetItemIndex(int index) override {
+    List()->setCurrentIndex(index >= 0 && index < List()->count() ? index : -1);
+  }
+  void SetItemHeight(int height) override {
+    m_delegate->height = height;
+    List()->update();
+  }
+  void SetFocus() override { List()->setFocus(Qt::OtherFocusReason); }
+
+  void ApplyLook() override {
+    const QColor background = ResolveColor(EffectiveColor());
+    const QColor text = ResolveColor(EffectiveFont().color);
+    QPalette palette;
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+      palette.setColor(role, background);
+    }
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+      palette.setColor(role, text);
+    }
+    List()->setPalette(palette);
+    List()->update();
+  }
+  QPoint BackgroundProbe() const override { return {2, 2}; }
+
+ protected:
+  // The text colour comes from the form until the list has its own font.
+  void AfterFont() override { ApplyLook(); }
+
+ private:
+  ComboWidget* List() const { return static_cast<ComboWidget*>(Widget()); }
+  ItemHeightDelegate* m_delegate = nullptr;
+};
+
+void ComboWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect all = rect();
+  const QRect inside = all.adjusted(2, 2, -2, -2);
+  painter.fillRect(inside, ResolveColor(m_list.EffectiveColor()));
+  DrawSunkenEdge(painter, all);
+
+  const int buttonWidth = std::min(17, inside.width());
+  const QRect button(inside.right() - buttonWidth + 1, inside.top(), buttonWidth, inside.height());
+  painter.fillRect(button, ResolveColor(clBtnFace));
+  DrawRaisedBevel(painter, button);
+  QStyleOption arrow;
+  arrow.initFrom(this);
+  arrow.rect = button.adjusted(4, 4, -4, -4);
+  arrow.palette.setColor(QPalette::ButtonText, ResolveColor(kBtnText));
+  arrow.palette.setColor(QPalette::WindowText, ResolveColor(kBtnText));
+  style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+
+  const QRect field(inside.left(), inside.top(), button.left() - inside.left(), inside.height());
+  QColor text = ResolveColor(m_list.EffectiveFont().color);
+  if (hasFocus()) {
+    painter.fillRect(field.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
+    text = palette().color(QPalette::HighlightedText);
+  }
+  painter.setFont(font());
+  painter.setPen(text);
+  painter.drawText(field.adjusted(3, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   currentText());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }
+
+std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent) {
+  return std::make_unique<LabelImpl>(toolkit, FormOf(parent));
+}
+
+std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent) {
+  auto edit = std::make_unique<EditImpl>(toolkit, FormOf(parent));
+  FormOf(parent).UpdateTabChain();
+  return edit;
+}
+
+std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent) {
+  return std::make_unique<PanelImpl>(toolkit, FormOf(parent));
+}
+
+std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent) {
+  return std::make_unique<SpeedButtonImpl>(toolkit, FormOf(parent));
+}
+
+std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent) {
+  return std::make_unique<ImageImpl>(toolkit, FormOf(parent));
+}
+
+std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent) {
+  auto list = std::make_unique<ComboBoxImpl>(toolkit, FormOf(parent));
+  FormOf(parent).UpdateTabChain();
+  return list;
+}
+
+void ShowForm(Form& form, bool quitOnClose) {
+  FormWidget* window = FormOf(form).Window();
+  window->SetQuitOnClose(quitOnClose);
+  window->show();
+  // Without a window manager nobody activates a new window: ask for it.
+  window->activateWindow();
+}
+
+bool HasBeenActivated(Form& form) { return FormOf(form).Window()->Activated(); }
+
+QPixmap PictureOf(Picture picture) {
+  switch (picture) {
+    case Picture::ProgramImage:
+      return QPixmap(QStringLiteral(":/vermandol/pictures/program_image.png"));
+    case Picture::PaletteButton:
+      return QPixmap(QStringLiteral(":/vermandol/pictures/palette_button.png"));
+  }
+  return {};
+}
+
+}  // namespace vermandol::tk::qt

@@ -1,0 +1,75 @@
+#pragma once
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+namespace vermandol::tk::qt {
+
+class FormImpl;
+
+// What every control of this backend shares: its widget, the toolkit that guards its events,
+// the form it lies on, and the look it was given.
+class ControlCore {
+ public:
+  ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
+              std::optional<TColor> ownColor);
+  ControlCore(const ControlCore&) = delete;
+  ControlCore& operator=(const ControlCore&) = delete;
+  virtual ~ControlCore();
+
+  QWidget* Widget() const { return m_widget.data(); }
+  Control& Self() { return m_self; }
+  Toolkit& Kit() { return m_toolkit; }
+  FormImpl* OwnerForm() const { return m_form; }
+  void DetachFromForm() { m_form = nullptr; }
+  int TabOrderValue() const { return m_tabOrder; }
+  int CreationIndex() const { return m_creationIndex; }
+
+  // Font and colours as painted now: after a change of the control or of the user's palette.
+  virtual void ApplyLook() = 0;
+  // A point of the widget that shows the control's background, for tests that read pixels.
+  virtual QPoint BackgroundProbe() const { return QPoint(1, 1); }
+
+  Font EffectiveFont() const;
+  TColor EffectiveColor() const;
+
+ protected:
+  Toolkit& m_toolkit;
+  FormImpl* m_form;
+  QPointer<QWidget> m_widget;
+  Control& m_self;
+  int m_tabOrder = -1;
+  int m_creationIndex = 0;
+  // Unset: the control shows its parent's colour or font, as the parent has it now.
+  std::optional<TColor> m_color;
+  std::optional<Font> m_font;
+  std::string m_hint;
+};
+
+// The backend's part of a control; nullptr for a control of another toolkit.
+ControlCore* CoreOf(Control& control);
+// The control whose widget this is, or nullptr.
+Control* ControlOf(const QWidget* widget);
+
+std::unique_ptr<Form> MakeForm(Toolkit& toolkit);
+std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent);
+std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent);
+std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent);
+std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent);
+std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent);
+std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent);
+
+// Shows the form and asks for its activation, as the program's start does.
+void ShowForm(Form& form, bool quitOnClose);
+// Whether the form's first activation (and its OnActivate) has happened.
+bool HasBeenActivated(Form& form);
+
+// The pictures kept with the program, from the application's resources.
+QPixmap PictureOf(Picture picture);
+
+}  // namespace vermandol::tk::qt

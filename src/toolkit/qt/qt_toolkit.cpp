@@ -1,0 +1,206 @@
+#include "toolkit/qt/qt_toolkit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+
+#include "runtime/exceptions.h"
+#include "toolkit/native.h"
+#include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_support.h"
+
+// The pictures are compiled into the library; a static library needs its resources named.
+static void InitPictures() { Q_INIT_RESOURCE(vermandol_pictures); }
+
+namespace vermandol::tk::qt {
+namespace {
+
+constexpr std::uint32_t CC_SHOWHELP = 0x8;
+constexpr char kClipboardError[] = "Ne peut ouvrir le Presse-papiers";
+
+// Qt's colour dialog stores its custom colours in a settings file of Qt's own whenever a dialog
+// closes; this program writes no file but its settings file. User-scope settings of this
+// process go to a place where no file can ever be made (below a device, not a folder).
+void KeepQtSettingsOffDisk() {
+  const QString nowhere = QStringLiteral("/dev/null/vermandol");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+// What the dialog shows for a custom value: a system colour as the palette has it now, and
+// "no colour" (0xFFFFFFFF) as white, the low three bytes.
+QColor ShownCustomColor(std::uint32_t value) {
+  if (value != 0xFFFFFFFFu && IsSystemColor(value)) return ResolveColor(value);
+  return FromColorRef(value & 0x00FFFFFFu);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void QtClipboard::CheckAvailable() const {
+  if (m_unavailable || QGuiApplication::clipboard() == nullptr) throw Exception(kClipboardError);
+}
+
+void QtClipboard::Clear() {
+  CheckAvailable();
+  QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
+void QtClipboard::SetText(const std::string& text) {
+  CheckAvailable();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(FromCp(text), QClipboard::Clipboard);
+  // On X11 the text is offered by owning the selection; another client that took it with a
+  // later timestamp keeps it, and the text never reaches the clipboard.
+  if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard()) {
+    throw Exception(kClipboardError);
+  }
+}
+
+std::string QtClipboard::Text() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return {};
+  return ToCp(clipboard->text(QClipboard::Clipboard));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QtTimer::QtTimer(Toolkit& toolkit) : m_toolkit(toolkit) {
+  // A tick that raises is shown and the timer goes on.
+  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+    m_toolkit.Guard([this] {
+      if (OnTimer) OnTimer();
+    });
+  });
+  Restart();
+}
+
+void QtTimer::SetInterval(int milliseconds) {
+  m_interval = milliseconds;
+  Restart();
+}
+
+void QtTimer::SetEnabled(bool enabled) {
+  // The same state again changes nothing: a running timer keeps its interval, so repeated
+  // switching on (at every mouse move) cannot starve the tick.
+  if (enabled == m_enabled) return;
+  m_enabled = enabled;
+  Restart();
+}
+
+void QtTimer::Restart() {
+  if (m_enabled && m_interval > 0) {
+    m_timer.start(m_interval);
+  } else {
+    m_timer.stop();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ColorRef QtColorDialog::Resolve(TColor color) const {
+  return IsSystemColor(color) ? ToColorRef(ResolveColor(color)) : color;
+}
+
+bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
+                        std::uint32_t flags) {
+  QColorDialog dialog(FromColorRef(color), m_owner.data());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  std::array<QRgb, 16> shown{};
+  for (int i = 0; i < 16; ++i) {
+    QColorDialog::setCustomColor(i, ShownCustomColor(custom[i]));
+    shown[i] = QColorDialog::customColor(i).rgb();
+  }
+  if (flags & CC_SHOWHELP) {
+    // No help is attached: the button is there and its request goes unanswered.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+      buttons->addButton(QDialogButtonBox::Help);
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+
+  color = ToColorRef(dialog.selectedColor());
+  for (int i = 0; i < 16; ++i) {
+    // A box that the user left alone keeps its value, a system colour or "none" included.
+    const QRgb now = QColorDialog::customColor(i).rgb();
+    if (now != shown[i]) custom[i] = ToColorRef(QColor::fromRgb(now));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QtToolkit::QtToolkit(int& argc, char** argv) {
+  if (QCoreApplication::instance() == nullptr) {
+    m_application = std::make_unique<QApplication>(argc, argv);
+  }
+  InitPictures();
+  KeepQtSettingsOffDisk();
+  // The window closes the program itself, after its close handler; a message box or dialog
+  // that closes while the window is hidden must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vermandol.Vermandol"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vermandol/icons/vermandol-256.png")));
+  // No application display name: Qt would append it to every window caption.
+  m_title = ToCp(QCoreApplication::applicationName());
+}
+
+QtToolkit::~QtToolkit() = default;
+
+std::unique_ptr<Form> QtToolkit::CreateForm() {
+  auto form = MakeForm(*this);
+  if (m_mainWindow.isNull()) m_mainWindow = CoreOf(*form)->Widget();
+  return form;
+}
+
+std::unique_ptr<Label> QtToolkit::CreateLabel(Form& parent) { return MakeLabel(*this, parent); }
+std::unique_ptr<Edit> QtToolkit::CreateEdit(Form& parent) { return MakeEdit(*this, parent); }
+std::unique_ptr<Panel> QtToolkit::CreatePanel(Form& parent) { return MakePanel(*this, parent); }
+std::unique_ptr<SpeedButton> QtToolkit::CreateSpeedButton(Form& parent) {
+  return MakeSpeedButton(*this, parent);
+}
+std::unique_ptr<Image> QtToolkit::CreateImage(Form& parent) { return MakeImage(*this, parent); }
+std::unique_ptr<ComboBox> QtToolkit::CreateComboBox(Form& parent) {
+  return MakeComboBox(*this, parent);
+}
+std::unique_ptr<Timer> QtToolkit::CreateTimer() { return std::make_unique<QtTimer>(*this); }
+
+std::unique_ptr<ColorDialog> QtToolkit::CreateColorDialog(Form& owner) {
+  return std::make_unique<QtColorDialog>(CoreOf(owner)->Widget());
+}
+
+int QtToolkit::Run(Form& mainForm) {
+  m_mainWindow = CoreOf(mainForm)->Widget();
+  ShowForm(mainForm, true);
+  return QApplication::exec();
+}
+
+void QtToolkit::ShowMessageBox(const MessageBoxRequest& request) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if (request.icon == MessageIcon::Error) icon = QMessageBox::Critical;
+  if (request.icon == MessageIcon::Information) icon = QMessageBox::Information;
+  QWidget* parent = QApplication::activeWindow();
+  if (parent == nullptr) parent = m_mainWindow.data();
+  QMessageBox box(icon, FromCp(request.caption), FromCp(request.text), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  // Modal, in a loop of its own that goes on delivering the timer's ticks.
+  box.exec();
+}
+
+}  // namespace vermandol::tk::qt
+
+namespace vermandol::tk {
+
+std::unique_ptr<Toolkit> CreateNativeToolkit(int& argc, char** argv) {
+  return std::make_unique<qt::QtToolkit>(argc, argv);
+}
+
+}  // namespace vermandol::tk

@@ -1,0 +1,94 @@
+#pragma once
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+class QApplication;
+
+namespace vermandol::tk::qt {
+
+class QtClipboard final : public Clipboard {
+ public:
+  void Clear() override;
+  void SetText(const std::string& text) override;
+  std::string Text() override;
+
+  // Makes the clipboard refuse every write, as when another program holds it.
+  void SetUnavailable(bool unavailable) { m_unavailable = unavailable; }
+
+ private:
+  void CheckAvailable() const;
+  bool m_unavailable = false;
+};
+
+class QtTimer final : public Timer {
+ public:
+  explicit QtTimer(Toolkit& toolkit);
+
+  void SetInterval(int milliseconds) override;
+  int Interval() const override { return m_interval; }
+  void SetEnabled(bool enabled) override;
+  bool Enabled() const override { return m_enabled; }
+
+ private:
+  void Restart();
+
+  Toolkit& m_toolkit;
+  QTimer m_timer;
+  // A new timer is switched on with one second, as a timer that a layout leaves untouched.
+  int m_interval = 1000;
+  bool m_enabled = true;
+};
+
+class QtColorDialog final : public ColorDialog {
+ public:
+  explicit QtColorDialog(QWidget* owner) : m_owner(owner) {}
+
+ protected:
+  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) override;
+  ColorRef Resolve(TColor color) const override;
+
+ private:
+  QPointer<QWidget> m_owner;
+};
+
+class QtToolkit final : public Toolkit {
+ public:
+  // Uses the running application object, or starts one from the program's arguments.
+  QtToolkit(int& argc, char** argv);
+  ~QtToolkit() override;
+
+  void SetTitle(const std::string& title) override { m_title = title; }
+  std::string Title() const override { return m_title; }
+
+  std::unique_ptr<Form> CreateForm() override;
+  std::unique_ptr<Label> CreateLabel(Form& parent) override;
+  std::unique_ptr<Edit> CreateEdit(Form& parent) override;
+  std::unique_ptr<Panel> CreatePanel(Form& parent) override;
+  std::unique_ptr<SpeedButton> CreateSpeedButton(Form& parent) override;
+  std::unique_ptr<Image> CreateImage(Form& parent) override;
+  std::unique_ptr<ComboBox> CreateComboBox(Form& parent) override;
+  std::unique_ptr<Timer> CreateTimer() override;
+  std::unique_ptr<ColorDialog> CreateColorDialog(Form& owner) override;
+  Clipboard& GetClipboard() override { return m_clipboard; }
+
+  int Run(Form& mainForm) override;
+
+  QtClipboard& QtClipboardObject() { return m_clipboard; }
+
+ protected:
+  void ShowMessageBox(const MessageBoxRequest& request) override;
+
+ private:
+  std::unique_ptr<QApplication> m_application;
+  std::string m_title;
+  QtClipboard m_clipboard;
+  QPointer<QWidget> m_mainWindow;
+};
+
+}  // namespace vermandol::tk::qt

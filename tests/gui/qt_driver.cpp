@@ -1,0 +1,352 @@
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <deque>
+
+#include "driver.h"
+#include "toolkit/native.h"
+#include "toolkit/qt/qt_access.h"
+#include "toolkit/qt/qt_support.h"
+
+namespace vermandol::test {
+namespace {
+
+using tk::qt::WidgetOf;
+
+constexpr int kWaitMilliseconds = 5000;
+
+// One application object for the whole test program, made before the first toolkit and never
+// destroyed: Qt does not take well to a second one in the same process.
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "vermandol";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+Qt::KeyboardModifiers ModifiersOf(tk::ShiftState shift) {
+  Qt::KeyboardModifiers modifiers;
+  if (shift.shift) modifiers |= Qt::ShiftModifier;
+  if (shift.ctrl) modifiers |= Qt::ControlModifier;
+  if (shift.alt) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+// The key that types `ch` on a keyboard, and the text that X11 gives its event.
+Qt::Key KeyOfChar(char ch) {
+  switch (ch) {
+    case '\b':
+      return Qt::Key_Backspace;
+    case '\r':
+      return Qt::Key_Return;
+    case '\t':
+      return Qt::Key_Tab;
+    case 27:
+      return Qt::Key_Escape;
+    default:
+      break;
+  }
+  const unsigned char byte = static_cast<unsigned char>(ch);
+  if (byte >= 1 && byte <= 26) return static_cast<Qt::Key>(Qt::Key_A + byte - 1);
+  return static_cast<Qt::Key>(tk::qt::FromCpChar(ch).toUpper().unicode());
+}
+
+// Finds the colour dialog as it opens and answers it from the loop of the dialog itself.
+class ColorDialogWatcher final : public QObject {
+ public:
+  std::deque<Driver::ColorDialogAnswer> answers;
+  std::optional<Driver::ColorDialogSeen> lastSeen;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QColorDialog*>(watched)) {
+        QPointer<QColorDialog> target(dialog);
+        QTimer::singleShot(0, this, [this, target] {
+          if (target) Answer(*target);
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Answer(QColorDialog& dialog) {
+    Driver::ColorDialogSeen seen;
+    seen.initial = tk::qt::ToColorRef(dialog.currentColor());
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+      seen.custom.push_back(tk::qt::ToColorRef(QColorDialog::customColor(i)));
+    }
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+      QPushButton* help = buttons->button(QDialogButtonBox::Help);
+      seen.helpButton = help != nullptr && help->isVisible();
+    }
+    // The colour field and the custom colours' row are the expanded part of the dialog.
+    for (QWidget* child : dialog.findChildren<QWidget*>()) {
+      if (qstrcmp(child->metaObject()->className(), "QColorPicker") == 0 && child->isVisible()) {
+        seen.customPartShown = true;
+      }
+    }
+    lastSeen = seen;
+
+    Driver::ColorDialogAnswer answer;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    if (!answer.color) {
+      dialog.reject();
+      return;
+    }
+    if (answer.custom) {
+      for (std::size_t i = 0; i < answer.custom->size() && i < 16; ++i) {
+        QColorDialog::setCustomColor(static_cast<int>(i), tk::qt::FromColorRef((*answer.custom)[i]));
+      }
+    }
+    dialog.setCurrentColor(tk::qt::FromColorRef(*answer.color));
+    dialog.accept();
+  }
+};
+
+class QtDriver final : public Driver {
+ public:
+  QtDriver() {
+    EnsureApplication();
+    static int argc = 1;
+    static char name[] = "vermandol";
+    static char* argv[] = {name, nullptr};
+    m_toolkit = tk::CreateNativeToolkit(argc, argv);
+    // As the program's entry does.
+    m_toolkit->SetTitle("Vermandol");
+    m_toolkit->SetMessageBoxHook([this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
+    qApp->installEventFilter(&m_watcher);
+  }
+
+  ~QtDriver() override {
+    qApp->removeEventFilter(&m_watcher);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  tk::Toolkit& Toolkit() override { return *m_toolkit; }
+
+  std::vector<tk::MessageBoxRequest> TakeMessageBoxes() override {
+    std::vector<tk::MessageBoxRequest> boxes;
+    boxes.swap(m_boxes);
+    return boxes;
+  }
+
+  void ShowAndActivate(tk::Form& form) override {
+    tk::qt::ShowForm(form, false);
+    if (!QTest::qWaitFor([&] { return tk::qt::HasBeenActivated(form); }, kWaitMilliseconds)) {
+      QApplication::setActiveWindow(WidgetOf(form));
+    }
+    ProcessEvents();
+  }
+
+  void ProcessEvents() override {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+  }
+
+  void TypeChar(char ch, tk::ShiftState shift) override {
+    SendKey(KeyOfChar(ch), QString(tk::qt::FromCpChar(ch)), ModifiersOf(shift));
+  }
+
+  void PressKey(Key key, tk::ShiftState shift) override {
+    Qt::KeyboardModifiers modifiers = ModifiersOf(shift);
+    switch (key) {
+      case Key::Return:
+        SendKey(Qt::Key_Return, QStringLiteral("\r"), modifiers);
+        break;
+      case Key::KeypadEnter:
+        SendKey(Qt::Key_Enter, QStringLiteral("\r"), modifiers | Qt::KeypadModifier);
+        break;
+      case Key::Tab:
+        SendKey(Qt::Key_Tab, QStringLiteral("\t"), modifiers);
+        break;
+      case Key::Backtab:
+        SendKey(Qt::Key_Backtab, QString(), modifiers | Qt::ShiftModifier);
+        break;
+      case Key::Backspace:
+        SendKey(Qt::Key_Backspace, QStringLiteral("\b"), modifiers);
+        break;
+      case Key::Delete:
+        // X11 gives Delete the text DEL (0x7F).
+        SendKey(Qt::Key_Delete, QString(QChar(0x7F)), modifiers);
+        break;
+      case Key::Left:
+        SendKey(Qt::Key_Left, QString(), modifiers);
+        break;
+      case Key::Right:
+        SendKey(Qt::Key_Right, QString(), modifiers);
+        break;
+      case Key::Home:
+        SendKey(Qt::Key_Home, QString(), modifiers);
+        break;
+      case Key::End:
+        SendKey(Qt::Key_End, QString(), modifiers);
+        break;
+    }
+  }
+
+  void PressPasteShortcut() override {
+    // Ctrl+V types the control character 22 on X11.
+    SendKey(Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+  }
+
+  void PasteFromContextMenu(tk::Edit& edit, const std::string& text) override {
+    QApplication::clipboard()->setText(tk::qt::FromCp(text));
+    auto* field = qobject_cast<QLineEdit*>(WidgetOf(edit));
+    const QPoint at = field->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QCoreApplication::sendEvent(field, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String("edit-paste")) {
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        break;
+      }
+    }
+    if (QApplication::activePopupWidget() == menu) menu->close();
+    ProcessEvents();
+  }
+
+  void Click(tk::Control& control, int x, int y) override {
+    QWidget* widget = WidgetOf(control);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, PointIn(widget, x, y));
+    ProcessEvents();
+  }
+
+  void MouseDown(tk::Control& control, tk::MouseButton button) override {
+    QWidget* widget = WidgetOf(control);
+    const Qt::MouseButton qtButton = button == tk::MouseButton::Left    ? Qt::LeftButton
+                                     : button == tk::MouseButton::Right ? Qt::RightButton
+                                                                        : Qt::MiddleButton;
+    const QPoint at = PointIn(widget, -1, -1);
+    QTest::mousePress(widget, qtButton, {}, at);
+    QTest::mouseRelease(widget, qtButton, {}, at);
+    // A right button opens the field's context menu: the user dismisses it.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    ProcessEvents();
+  }
+
+  void MouseMoveInForm(tk::Form& form, int clientX, int clientY) override {
+    QTest::mouseMove(WidgetOf(form), QPoint(clientX, clientY));
+    ProcessEvents();
+  }
+
+  void MouseUpInForm(tk::Form& form, int clientX, int clientY) override {
+    QTest::mouseRelease(WidgetOf(form), Qt::LeftButton, {}, QPoint(clientX, clientY));
+    ProcessEvents();
+  }
+
+  void PickItem(tk::ComboBox& list, int index) override {
+    auto* combo = qobject_cast<QComboBox*>(WidgetOf(list));
+    // The click that opens the list takes the focus to it.
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ProcessEvents();
+  }
+
+  void CloseByUser(tk::Form& form) override {
+    QWidget* window = WidgetOf(form);
+    // Through the window system, as the close button does.
+    if (window->windowHandle() != nullptr) {
+      window->windowHandle()->close();
+    } else {
+      window->close();
+    }
+    ProcessEvents();
+  }
+
+  void SwitchAwayAndBack(tk::Form& form) override {
+    QWidget* window = WidgetOf(form);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(120, 80);
+    other.show();
+    Activate(&other);
+    Activate(window);
+  }
+
+  tk::Control* FocusedControl(tk::Form& form) override {
+    QWidget* window = WidgetOf(form);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != window) focus = window->focusWidget();
+    return tk::qt::ControlOf(focus);
+  }
+
+  bool HasMinimizeButton(tk::Form& form) override {
+    return WidgetOf(form)->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+  }
+  bool HasMaximizeButton(tk::Form& form) override {
+    return WidgetOf(form)->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+  }
+
+  void AnswerNextColorDialog(ColorDialogAnswer answer) override {
+    m_watcher.answers.push_back(std::move(answer));
+  }
+  std::optional<ColorDialogSeen> LastColorDialog() override { return m_watcher.lastSeen; }
+
+  ColorRef PaintedColor(tk::Control& control) override {
+    QWidget* widget = WidgetOf(control);
+    QWidget* window = widget->window();
+    const QPoint probe = tk::qt::BackgroundPointOf(control);
+    const QPoint at = widget == window ? probe : widget->mapTo(window, probe);
+    const QImage image = window->grab().toImage();
+    return tk::qt::ToColorRef(image.pixelColor(at));
+  }
+
+ private:
+  static QPoint PointIn(QWidget* widget, int x, int y) {
+    return x < 0 || y < 0 ? widget->rect().center() : QPoint(x, y);
+  }
+
+  // Key events go where the keyboard goes: the focused control of the active window.
+  void SendKey(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr && QApplication::activeWindow() != nullptr) {
+      target = QApplication::activeWindow()->focusWidget();
+    }
+    if (target == nullptr) return;
+    QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
+    ProcessEvents();
+  }
+
+  void Activate(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }, kWaitMilliseconds)) {
+      QApplication::setActiveWindow(window);
+    }
+    ProcessEvents();
+  }
+
+  std::unique_ptr<tk::Toolkit> m_toolkit;
+  std::vector<tk::MessageBoxRequest> m_boxes;
+  ColorDialogWatcher m_watcher;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> CreateDriver() { return std::make_unique<QtDriver>(); }
+
+}  // namespace vermandol::test
