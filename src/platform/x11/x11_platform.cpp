@@ -1,0 +1,355 @@
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "runtime/cp1252.h"
+#include "runtime/exceptions.h"
+#include "runtime/format.h"
+
+namespace vermandol::os {
+namespace {
+
+// Xlib's default error handler ends the process, and the handler in force belongs to whoever
+// set it last (Qt's xcb plugin sets its own). A request that may fail runs inside a trap that
+// records the error instead, then puts the previous handler back.
+class ErrorTrap {
+ public:
+  ErrorTrap() : m_previous(XSetErrorHandler(&Record)) { s_failed = false; }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  ~ErrorTrap() { XSetErrorHandler(m_previous); }
+
+  // Asynchronous requests report their errors later: sync first to collect them.
+  bool Failed(Display* display, bool sync) {
+    if (sync) XSync(display, False);
+    return s_failed;
+  }
+
+ private:
+  static int Record(Display*, XErrorEvent*) {
+    s_failed = true;
+    return 0;
+  }
+  static inline bool s_failed = false;
+  XErrorHandler m_previous;
+};
+
+// One channel of a TrueColor pixel: where its bits lie and how many there are.
+struct Channel {
+  unsigned long mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit Channel(unsigned long m = 0) : mask(m) {
+    if (mask == 0) return;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    while (((mask >> (shift + bits)) & 1) != 0) ++bits;
+  }
+
+  int Value(unsigned long pixel) const {
+    const unsigned long v = (pixel & mask) >> shift;
+    if (bits == 8) return static_cast<int>(v);
+    if (bits > 8) return static_cast<int>(v >> (bits - 8));
+    // Widened to 16 bits as X itself reports colours, then the high byte.
+    const unsigned long max = (1ul << bits) - 1;
+    return static_cast<int>((v * 65535 / max) >> 8);
+  }
+};
+
+// The primary monitor through RandR 1.5, loaded at run time so that building needs no more
+// than Xlib; the layout of XRRMonitorInfo is part of libXrandr's stable ABI.
+struct MonitorInfo {
+  Atom name;
+  Bool primary;
+  Bool automatic;
+  int noutput;
+  int x;
+  int y;
+  int width;
+  int height;
+  int mwidth;
+  int mheight;
+  XID* outputs;
+};
+
+class RandR {
+ public:
+  RandR() {
+    void* lib = dlopen("libXrandr.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (lib == nullptr) return;
+    m_queryExtension = reinterpret_cast<QueryExtension>(dlsym(lib, "XRRQueryExtension"));
+    m_queryVersion = reinterpret_cast<QueryVersion>(dlsym(lib, "XRRQueryVersion"));
+    m_getMonitors = reinterpret_cast<GetMonitors>(dlsym(lib, "XRRGetMonitors"));
+    m_freeMonitors = reinterpret_cast<FreeMonitors>(dlsym(lib, "XRRFreeMonitors"));
+  }
+
+  // False when the server or the library cannot list monitors.
+  bool Usable(Display* display) {
+    if (!m_queryExtension || !m_queryVersion || !m_getMonitors || !m_freeMonitors) return false;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!m_queryExtension(display, &event, &error)) return false;
+    if (!m_queryVersion(display, &major, &minor)) return false;
+    return major > 1 || (major == 1 && minor >= 5);
+  }
+
+  // The primary monitor, else the one at the origin, else the first; false when none.
+  bool MainMonitor(Display* display, Window root, Size& size) {
+    int count = 0;
+    MonitorInfo* monitors = m_getMonitors(display, root, True, &count);
+    if (monitors == nullptr) return false;
+    const MonitorInfo* chosen = nullptr;
+    for (int i = 0; i < count && chosen == nullptr; ++i)
+      if (monitors[i].primary) chosen = &monitors[i];
+    for (int i = 0; i < count && chosen == nullptr; ++i)
+      if (monitors[i].x == 0 && monitors[i].y == 0) chosen = &monitors[i];
+    if (chosen == nullptr && count > 0) chosen = &monitors[0];
+    if (chosen != nullptr) size = {chosen->width, chosen->height};
+    m_freeMonitors(monitors);
+    return chosen != nullptr;
+  }
+
+ private:
+  using QueryExtension = Bool (*)(Display*, int*, int*);
+  using QueryVersion = Status (*)(Display*, int*, int*);
+  using GetMonitors = MonitorInfo* (*)(Display*, Window, Bool, int*);
+  using FreeMonitors = void (*)(MonitorInfo*);
+  QueryExtension m_queryExtension = nullptr;
+  QueryVersion m_queryVersion = nullptr;
+  GetMonitors m_getMonitors = nullptr;
+  FreeMonitors m_freeMonitors = nullptr;
+};
+
+bool IsWaylandSession() {
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (session != nullptr && std::string_view(session) == "wayland") ||
+         (wayland != nullptr && *wayland != '\0');
+}
+
+// X11 coordinates on the wire are 16-bit.
+int ClampToWire(int v) { return std::clamp(v, -32768, 32767); }
+
+class X11Platform final : public Platform {
+ public:
+  X11Platform() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display == nullptr) return;
+    const int screen = DefaultScreen(m_display);
+    m_root = RootWindow(m_display, screen);
+    m_colormap = DefaultColormap(m_display, screen);
+    Visual* visual = DefaultVisual(m_display, screen);
+    m_trueColor = visual->c_class == TrueColor;
+    m_red = Channel(visual->red_mask);
+    m_green = Channel(visual->green_mask);
+    m_blue = Channel(visual->blue_mask);
+    m_rootSize = {DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+    m_netWmState = XInternAtom(m_display, "_NET_WM_STATE", False);
+    m_netWmStateAbove = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+  }
+
+  ~X11Platform() override {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+  }
+
+  Point CursorPos() override {
+    Point p;
+    if (!GetCursorPos(p)) throw EWin32Error(Win32ErrorMessage(0, ""));
+    return p;
+  }
+
+  bool GetCursorPos(Point& position) override {
+    if (m_display == nullptr) return false;
+    FinishPendingTopmost();
+    // A tick asks for the cursor twice in a row; one round trip serves both.
+    const auto now = Clock::now();
+    if (m_cursorValid && now - m_cursorTime < kCursorReuse) {
+      position = m_cursor;
+      return true;
+    }
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    // False when the pointer is on another screen of the display.
+    if (!XQueryPointer(m_display, m_root, &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+      m_cursorValid = false;
+      return false;
+    }
+    m_cursor = {rootX, rootY};
+    m_cursorTime = now;
+    m_cursorValid = true;
+    position = m_cursor;
+    return true;
+  }
+
+  void SetCursorPos(int x, int y) override {
+    if (m_display == nullptr) return;
+    m_cursorValid = false;
+    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, ClampToWire(x), ClampToWire(y));
+    XFlush(m_display);
+  }
+
+  ColorRef ReadScreenPixel(int x, int y) override {
+    if (m_display == nullptr || x < 0 || y < 0) return CLR_INVALID;
+    // The root can grow or shrink with RandR: a point beyond the known size is checked
+    // against a fresh size, and a read that fails all the same refreshes it.
+    if ((x >= m_rootSize.width || y >= m_rootSize.height) &&
+        (!RefreshRootSize() || x >= m_rootSize.width || y >= m_rootSize.height))
+      return CLR_INVALID;
+    XImage* image = nullptr;
+    {
+      ErrorTrap trap;
+      image = XGetImage(m_display, m_root, x, y, 1, 1, AllPlanes, ZPixmap);
+    }
+    if (image == nullptr) {
+      RefreshRootSize();
+      return CLR_INVALID;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return ToColorRef(pixel);
+  }
+
+  Size ScreenSize() override {
+    if (m_display == nullptr) return {};
+    Size size;
+    {
+      ErrorTrap trap;
+      if (m_randr.Usable(m_display) && m_randr.MainMonitor(m_display, m_root, size) &&
+          !trap.Failed(m_display, false) && size.width > 0 && size.height > 0)
+        return size;
+    }
+    RefreshRootSize();
+    return m_rootSize;
+  }
+
+  void SetTopmost(std::uintptr_t nativeWindow) override {
+    if (m_display == nullptr || nativeWindow == 0) return;
+    const Window window = static_cast<Window>(nativeWindow);
+    ErrorTrap trap;
+    XWindowAttributes attributes;
+    // The toolkit may not have sent the window's creation to the server yet: try again at the
+    // next call.
+    if (!XGetWindowAttributes(m_display, window, &attributes) || trap.Failed(m_display, false)) {
+      m_pendingTopmost = window;
+      return;
+    }
+    if (attributes.map_state != IsUnmapped) {
+      RequestAbove(window);
+      m_pendingTopmost = 0;
+      return;
+    }
+    // A window manager reads the state of a window when it maps it; the toolkit keeps atoms it
+    // did not set when it writes the property before mapping.
+    XChangeProperty(m_display, window, m_netWmState, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&m_netWmStateAbove), 1);
+    // Its errors come back later: collect them before the trap lets go.
+    trap.Failed(m_display, true);
+    // Confirmed once mapped, in case the manager mapped it without looking at the property.
+    m_pendingTopmost = window;
+    m_pendingChecks = 0;
+  }
+
+  std::string UnavailableReason() override {
+    if (IsWaylandSession())
+      return Utf8ToCp1252(
+          "Cette session Wayland ne laisse pas lire les pixels de l'écran ni la position de la "
+          "souris hors de la fenêtre : ouvrez une session X11 (Xorg) pour utiliser Vermandol.");
+    if (m_display == nullptr) {
+      const std::string_view name = XDisplayName(nullptr);
+      if (name.empty())
+        return Utf8ToCp1252(
+            "Aucun affichage X11 n'est défini (variable DISPLAY vide) : Vermandol ne peut pas "
+            "lire les couleurs de l'écran.");
+      return Utf8ToCp1252("Impossible de se connecter à l'affichage X11 « ") + std::string(name) +
+             Utf8ToCp1252(" » : Vermandol ne peut pas lire les couleurs de l'écran.");
+    }
+    return {};
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kCursorReuse = std::chrono::milliseconds(2);
+  // A window that never gets mapped stops being checked after this many calls.
+  static constexpr int kMaxPendingChecks = 100;
+
+  bool RefreshRootSize() {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(m_display, m_root, &root, &x, &y, &width, &height, &border, &depth))
+      return false;
+    m_rootSize = {static_cast<int>(width), static_cast<int>(height)};
+    return true;
+  }
+
+  ColorRef ToColorRef(unsigned long pixel) {
+    if (m_trueColor)
+      return MakeColorRef(m_red.Value(pixel), m_green.Value(pixel), m_blue.Value(pixel));
+    XColor colour{};
+    colour.pixel = pixel;
+    ErrorTrap trap;
+    if (!XQueryColor(m_display, m_colormap, &colour) || trap.Failed(m_display, false))
+      return CLR_INVALID;
+    return MakeColorRef(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
+  }
+
+  // _NET_WM_STATE_ADD from an application, as the window manager expects for a mapped window.
+  void RequestAbove(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;
+    event.xclient.data.l[1] = static_cast<long>(m_netWmStateAbove);
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = 1;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+  }
+
+  void FinishPendingTopmost() {
+    if (m_pendingTopmost == 0) [[likely]]
+      return;
+    if (++m_pendingChecks > kMaxPendingChecks) {
+      m_pendingTopmost = 0;
+      return;
+    }
+    const Window window = m_pendingTopmost;
+    ErrorTrap trap;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes) || trap.Failed(m_display, false))
+      return;
+    if (attributes.map_state == IsUnmapped) return;
+    m_pendingTopmost = 0;
+    RequestAbove(window);
+  }
+
+  Display* m_display;
+  Window m_root = 0;
+  Colormap m_colormap = 0;
+  bool m_trueColor = false;
+  Channel m_red, m_green, m_blue;
+  Size m_rootSize;
+  Atom m_netWmState = 0;
+  Atom m_netWmStateAbove = 0;
+  RandR m_randr;
+  Window m_pendingTopmost = 0;
+  int m_pendingChecks = 0;
+  Point m_cursor;
+  Clock::time_point m_cursorTime;
+  bool m_cursorValid = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<X11Platform>(); }
+
+}  // namespace vermandol::os

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+// After gtest: Xlib's macros (None, Bool, Status) clash with names in its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/exceptions.h"
+#include "runtime/format.h"
+#include "x_server.h"
+
+namespace vermandol::os {
+
+void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+namespace {
+
+using vermandol::testing::XServer;
+
+std::string Hex(ColorRef c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%s", GetRed(c), GetGreen(c), GetBlue(c),
+                c == CLR_INVALID ? " (CLR_INVALID)" : "");
+  return text;
+}
+
+// Paints with the test's own connection and waits until the server has done it.
+class Painter {
+ public:
+  explicit Painter(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+  ~Painter() {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+  }
+  Display* Get() const { return m_display; }
+
+  // Fills a rectangle of the root window; returns the colour the server really used.
+  ColorRef Fill(int red, int green, int blue, int x, int y, unsigned width, unsigned height) {
+    XColor colour{};
+    colour.red = static_cast<unsigned short>(red * 257);
+    colour.green = static_cast<unsigned short>(green * 257);
+    colour.blue = static_cast<unsigned short>(blue * 257);
+    const int screen = DefaultScreen(m_display);
+    XAllocColor(m_display, DefaultColormap(m_display, screen), &colour);
+    GC gc = XCreateGC(m_display, RootWindow(m_display, screen), 0, nullptr);
+    XSetForeground(m_display, gc, colour.pixel);
+    XFillRectangle(m_display, RootWindow(m_display, screen), gc, x, y, width, height);
+    XFreeGC(m_display, gc);
+    XSync(m_display, False);
+    return MakeColorRef(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
+  }
+
+ private:
+  Display* m_display;
+};
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    m_had = std::getenv(name) != nullptr;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_had)
+      setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+      unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+class X11PlatformTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  static void SetUpTestSuite() {
+    s_server = new XServer;
+    if (!s_server->Start(kWidth, kHeight, 24)) return;
+    s_started = true;
+    s_windowManager = s_server->StartWindowManager();
+  }
+  static void TearDownTestSuite() {
+    delete s_server;
+    s_server = nullptr;
+  }
+
+  void SetUp() override {
+    if (!s_started) GTEST_SKIP() << "Xvfb is not available";
+    m_display = std::make_unique<ScopedEnv>("DISPLAY", s_server->Name().c_str());
+    m_painter = std::make_unique<Painter>(s_server->Name());
+    ASSERT_NE(m_painter->Get(), nullptr);
+    m_platform = CreateNativePlatform();
+  }
+
+  static inline XServer* s_server = nullptr;
+  static inline bool s_started = false;
+  static inline bool s_windowManager = false;
+  // Neither a Wayland session of the developer's desktop nor its display leaks in.
+  ScopedEnv m_noWayland{"WAYLAND_DISPLAY", nullptr};
+  ScopedEnv m_noSessionType{"XDG_SESSION_TYPE", nullptr};
+  std::unique_ptr<ScopedEnv> m_display;
+  std::unique_ptr<Painter> m_painter;
+  std::unique_ptr<Platform> m_platform;
+};
+
+TEST_F(X11PlatformTest, ReadsThePaintedColourOfEachPixel) {
+  const ColorRef background = m_painter->Fill(0x12, 0x34, 0x56, 0, 0, kWidth, kHeight);
+  const ColorRef corner = m_painter->Fill(0xAB, 0xCD, 0xEF, 600, 440, 40, 40);
+  const ColorRef origin = m_painter->Fill(0xFE, 0xDC, 0xBA, 0, 0, 1, 1);
+  ASSERT_EQ(Hex(background), "#123456");
+
+  struct Case {
+    Point at;
+    ColorRef expected;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0}, origin},
+      {{1, 0}, background},
+      {{0, 1}, background},
+      {{320, 240}, background},
+      {{599, 479}, background},
+      {{600, 440}, corner},
+      {{kWidth - 1, kHeight - 1}, corner},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Hex(m_platform->ReadScreenPixel(c.at.x, c.at.y)), Hex(c.expected))
+        << "at " << ::testing::PrintToString(c.at);
+}
+
+TEST_F(X11PlatformTest, PointsWithoutAPixelReadAsInvalidAndEndNothing) {
+  m_painter->Fill(0x12, 0x34, 0x56, 0, 0, kWidth, kHeight);
+  const std::vector<Point> outside = {
+      {-1, 0},      {0, -1},      {kWidth, 0},  {0, kHeight},   {kWidth, kHeight}, {INT_MAX, 0},
+      {0, INT_MAX}, {INT_MIN, 0}, {0, INT_MIN}, {65536 + 5, 5}, {5, 65536 + 5},    {-65536 + 5, 5},
+  };
+  for (const auto& p : outside)
+    EXPECT_EQ(Hex(m_platform->ReadScreenPixel(p.x, p.y)), Hex(CLR_INVALID))
+        << "at " << ::testing::PrintToString(p);
+  EXPECT_EQ(Hex(m_platform->ReadScreenPixel(5, 5)), "#123456");
+}
+
+TEST_F(X11PlatformTest, MovesTheCursorAndReadsItBack) {
+  struct Case {
+    Point requested;
+    Point expected;  // the server keeps the cursor on the screen
+  };
+  const std::vector<Case> cases = {
+      {{100, 200}, {100, 200}},
+      {{0, 0}, {0, 0}},
+      {{kWidth - 1, kHeight - 1}, {kWidth - 1, kHeight - 1}},
+      {{-50, 5}, {0, 5}},
+      {{kWidth + 20, 7}, {kWidth - 1, 7}},
+      // Beyond 16 bits a wrapped coordinate would land inside the screen.
+      {{65536 + 100, 10}, {kWidth - 1, 10}},
+      {{10, -65536 + 100}, {10, 0}},
+  };
+  for (const auto& c : cases) {
+    m_platform->SetCursorPos(c.requested.x, c.requested.y);
+    EXPECT_EQ(m_platform->CursorPos(), c.expected) << ::testing::PrintToString(c.requested);
+    Point p{-1, -1};
+    EXPECT_TRUE(m_platform->GetCursorPos(p));
+    EXPECT_EQ(p, c.expected) << ::testing::PrintToString(c.requested);
+  }
+}
+
+TEST_F(X11PlatformTest, ScreenIsTheMainDisplayAndCanBeSampled) {
+  EXPECT_EQ(m_platform->ScreenSize(), (Size{kWidth, kHeight}));
+  EXPECT_EQ(m_platform->UnavailableReason(), "");
+}
+
+// Waits, on the test's own connection, until `done` holds; false after 10 s.
+bool Await(Display* display, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+  }
+  return true;
+}
+
+bool HasState(Display* display, Window window, const char* name) {
+  const Atom wanted = XInternAtom(display, name, False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
+                     XA_ATOM, &type, &format, &count, &after, &data);
+  bool found = false;
+  for (unsigned long i = 0; data != nullptr && i < count; ++i)
+    found = found || reinterpret_cast<Atom*>(data)[i] == wanted;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool IsShown(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+class X11TopmostTest : public X11PlatformTest {
+ protected:
+  void SetUp() override {
+    X11PlatformTest::SetUp();
+    if (IsSkipped()) return;
+    if (!s_windowManager) GTEST_SKIP() << "openbox is not available";
+    Display* d = m_painter->Get();
+    m_window = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 80, 0, 0, 0);
+    XSelectInput(d, m_window, StructureNotifyMask | PropertyChangeMask);
+    XSync(d, False);
+  }
+  void TearDown() override {
+    if (m_window != 0) XDestroyWindow(m_painter->Get(), m_window);
+  }
+  Window m_window = 0;
+};
+
+TEST_F(X11TopmostTest, MappedWindowIsRaisedAboveOthers) {
+  Display* d = m_painter->Get();
+  XMapWindow(d, m_window);
+  ASSERT_TRUE(Await(d, [&] { return IsShown(d, m_window); }));
+  ASSERT_FALSE(HasState(d, m_window, "_NET_WM_STATE_ABOVE"));
+  m_platform->SetTopmost(m_window);
+  EXPECT_TRUE(Await(d, [&] { return HasState(d, m_window, "_NET_WM_STATE_ABOVE"); }));
+}
+
+TEST_F(X11TopmostTest, WindowMadeTopmostBeforeItIsShownIsAboveOnceMapped) {
+  Display* d = m_painter->Get();
+  m_platform->SetTopmost(m_window);
+  XMapWindow(d, m_window);
+  ASSERT_TRUE(Await(d, [&] { return IsShown(d, m_window); }));
+  EXPECT_TRUE(Await(d, [&] { return HasState(d, m_window, "_NET_WM_STATE_ABOVE"); }));
+}
+
+TEST_F(X11PlatformTest, UnknownWindowEndsNothing) {
+  // Xlib's default handler would end the process on the BadWindow error.
+  m_platform->SetTopmost(0x7FFFFFF);
+  m_platform->SetCursorPos(3, 4);
+  EXPECT_EQ(m_platform->CursorPos(), (Point{3, 4}));
+}
+
+TEST(X11PlatformWithoutDisplayTest, SaysWhyAndReadsNothing) {
+  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv noSessionType("XDG_SESSION_TYPE", nullptr);
+  struct Case {
+    const char* display;
+    std::string mentions;
+  };
+  for (const Case& c : {Case{nullptr, "DISPLAY"}, Case{":59999", "\xAB :59999 \xBB"}}) {
+    ScopedEnv env("DISPLAY", c.display);
+    auto platform = CreateNativePlatform();
+    EXPECT_NE(platform->UnavailableReason().find(c.mentions), std::string::npos)
+        << platform->UnavailableReason();
+    try {
+      platform->CursorPos();
+      ADD_FAILURE() << "CursorPos raised nothing";
+    } catch (const EWin32Error& error) {
+      EXPECT_EQ(error.Message(), Win32ErrorMessage(0, ""));
+    }
+    Point p;
+    EXPECT_FALSE(platform->GetCursorPos(p));
+    EXPECT_EQ(platform->ReadScreenPixel(0, 0), CLR_INVALID);
+    EXPECT_EQ(platform->ScreenSize(), (Size{0, 0}));
+    platform->SetCursorPos(1, 1);
+    platform->SetTopmost(42);
+  }
+}
+
+TEST_F(X11PlatformTest, WaylandSessionIsReported) {
+  struct Case {
+    const char* variable;
+    const char* value;
+  };
+  for (const Case& c :
+       {Case{"WAYLAND_DISPLAY", "wayland-0"}, Case{"XDG_SESSION_TYPE", "wayland"}}) {
+    ScopedEnv env(c.variable, c.value);
+    EXPECT_NE(CreateNativePlatform()->UnavailableReason().find("Wayland"), std::string::npos)
+        << c.variable;
+  }
+  ScopedEnv x11("XDG_SESSION_TYPE", "x11");
+  EXPECT_EQ(CreateNativePlatform()->UnavailableReason(), "");
+}
+
+// Other depths: channels narrower than 8 bits, and a colour map instead of channel masks.
+class X11PixelDepthTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(X11PixelDepthTest, ReadsTheColourTheServerShows) {
+  XServer server;
+  if (!server.Start(64, 48, GetParam())) GTEST_SKIP() << "Xvfb is not available";
+  ScopedEnv display("DISPLAY", server.Name().c_str());
+  Painter painter(server.Name());
+  ASSERT_NE(painter.Get(), nullptr);
+  auto platform = CreateNativePlatform();
+  const int colours[][3] = {{0x12, 0x34, 0x56}, {0xFF, 0x80, 0x00}, {0xFF, 0xFF, 0xFF}, {0, 0, 0}};
+  for (const auto& rgb : colours) {
+    const ColorRef shown = painter.Fill(rgb[0], rgb[1], rgb[2], 0, 0, 64, 48);
+    EXPECT_EQ(Hex(platform->ReadScreenPixel(63, 47)), Hex(shown))
+        << Hex(MakeColorRef(rgb[0], rgb[1], rgb[2]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, X11PixelDepthTest, ::testing::Values(16, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+}  // namespace
+}  // namespace vermandol::os

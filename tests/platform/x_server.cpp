@@ -1,0 +1,167 @@
+#include "x_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+extern char** environ;
+
+namespace vermandol::testing {
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::vector<std::string> EnvironmentWith(const std::string& display) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.emplace_back(*e);
+  env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool HasWindowManager(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                     &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return type == XA_WINDOW && count == 1;
+}
+
+}  // namespace
+
+bool XServer::Installed(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0)
+      return true;
+  return false;
+}
+
+bool XServer::Start(int width, int height, int depth) {
+  if (!Installed("Xvfb")) return false;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                           "-noreset", "-nolisten", "tcp"},
+                          EnvironmentWith(""), true);
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return false;
+  }
+  m_children.push_back(pid);
+  // Xvfb writes its display number and a line feed once it accepts connections.
+  std::string number;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) break;
+    char c = 0;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) return false;
+  m_name = ":" + number;
+  return true;
+}
+
+bool XServer::StartWindowManager() {
+  if (m_name.empty() || !Installed("openbox")) return false;
+  Display* display = XOpenDisplay(m_name.c_str());
+  if (display == nullptr) return false;
+  XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  const pid_t pid = Spawn({"openbox", "--sm-disable"}, EnvironmentWith(m_name), true);
+  bool ready = false;
+  if (pid >= 0) {
+    m_children.push_back(pid);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    // The manager announces itself with a property on the root window.
+    while (!(ready = HasWindowManager(display))) {
+      while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+      }
+      pollfd p{ConnectionNumber(display), POLLIN, 0};
+      if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) break;
+    }
+  }
+  // Early map requests can go unanswered while openbox finishes starting: it is ready once a
+  // probe window gets mapped, asked again every 100 ms.
+  if (ready) {
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    bool mapped = false;
+    while (!mapped && MillisecondsLeft(deadline) > 0) {
+      XMapWindow(display, probe);
+      XFlush(display);
+      pollfd p{ConnectionNumber(display), POLLIN, 0};
+      poll(&p, 1, std::min(100, MillisecondsLeft(deadline)));
+      XEvent event;
+      while (XCheckTypedWindowEvent(display, probe, MapNotify, &event)) mapped = true;
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    ready = mapped;
+  }
+  XCloseDisplay(display);
+  return ready;
+}
+
+XServer::~XServer() {
+  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    kill(*it, SIGTERM);
+    waitpid(*it, nullptr, 0);
+  }
+}
+
+}  // namespace vermandol::testing

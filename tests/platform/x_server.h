@@ -1,0 +1,32 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace vermandol::testing {
+
+// A private Xvfb for one test suite, optionally with openbox on it. Xvfb picks a free display
+// number and reports it once it accepts connections, so nothing is guessed or slept on.
+class XServer {
+ public:
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer();
+
+  // Starts `Xvfb -screen 0 WxHxDEPTH -noreset`; false when Xvfb is missing or fails.
+  bool Start(int width, int height, int depth);
+  // Starts openbox and waits until it manages the screen; false when it is missing.
+  bool StartWindowManager();
+  // ":N", for DISPLAY.
+  const std::string& Name() const { return m_name; }
+
+  static bool Installed(const char* program);
+
+ private:
+  std::string m_name;
+  std::vector<pid_t> m_children;
+};
+
+}  // namespace vermandol::testing
