@@ -40,4 +40,8 @@ std::filesystem::path SettingsPathBeside(const std::filesystem::path& executable
 std::filesystem::path ResolveSettingsPath(const std::filesystem::path& executable,
                                           const std::filesystem::path& configDir);
 
+// The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config on Linux; %APPDATA% on Windows. Empty when the environment names none.
+std::filesystem::path DefaultUserConfigDir();
+
 }  // namespace vermandol

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdio>
+#include <filesystem>
+
+// What the settings file needs of the operating system; one implementation per platform,
+// chosen by the build.
+namespace vermandol::settings_platform {
+
+// True when the existing file may be replaced: the user can write it and it is not marked
+// read-only (no write permission at all counts as read-only, also for the superuser).
+bool CanReplaceFile(const std::filesystem::path& file);
+
+// True when the user can create files in the folder.
+bool CanWriteFolder(const std::filesystem::path& folder);
+
+// Creates a new file of its own name in the folder of `target`, open for binary writing, and
+// stores its name in `tempPath`; null when no file can be created there.
+std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
+                                std::filesystem::path& tempPath);
+
+// Gives the open temporary file the permission bits (and the owner, where allowed) of the
+// file it is going to replace.
+void CopyAccess(std::FILE* temp, const std::filesystem::path& original);
+
+// Flushes the stream and asks the system to put the data on the disk; false on failure.
+bool FlushToDisk(std::FILE* file);
+
+// Puts `temp` in the place of `target` in one step; false when the system refuses.
+bool ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target);
+
+}  // namespace vermandol::settings_platform

@@ -1,0 +1,76 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "settings/settings_file.h"
+#include "settings/settings_platform.h"
+
+namespace vermandol {
+
+std::filesystem::path DefaultUserConfigDir() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg);
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".config";
+  return {};
+}
+
+namespace settings_platform {
+
+bool CanReplaceFile(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return false;
+  return ::access(file.c_str(), W_OK) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool CanWriteFolder(const std::filesystem::path& folder) {
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+  return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
+                                std::filesystem::path& tempPath) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = target.string() + "." + std::to_string(::getpid()) +
+                                            "-" + std::to_string(++counter) + ".tmp";
+    // 0666 so that the umask decides a new file's bits, as it would for a plain create.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+      ::close(fd);
+      ::unlink(candidate.c_str());
+      return nullptr;
+    }
+    tempPath = candidate;
+    return file;
+  }
+  return nullptr;
+}
+
+void CopyAccess(std::FILE* temp, const std::filesystem::path& original) {
+  struct stat info {};
+  if (::stat(original.c_str(), &info) != 0) return;
+  const int fd = ::fileno(temp);
+  // Only the superuser may give the file away; for anybody else this fails and changes nothing.
+  if (::geteuid() == 0) (void)!::fchown(fd, info.st_uid, info.st_gid);
+  (void)::fchmod(fd, info.st_mode & 07777);
+}
+
+bool FlushToDisk(std::FILE* file) { return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0; }
+
+bool ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace settings_platform
+}  // namespace vermandol

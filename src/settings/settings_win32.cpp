@@ -1,0 +1,94 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "settings/settings_file.h"
+#include "settings/settings_platform.h"
+
+namespace vermandol {
+
+std::filesystem::path DefaultUserConfigDir() {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  if (appData != nullptr && appData[0] != L'\0') return std::filesystem::path(appData);
+  return {};
+}
+
+namespace settings_platform {
+
+bool CanReplaceFile(const std::filesystem::path& file) {
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return false;
+  // Opened for writing as the old rewrite did: a file another process holds open for writing,
+  // or one the access rights keep from us, is refused here.
+  const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(handle);
+  return true;
+}
+
+bool CanWriteFolder(const std::filesystem::path& folder) {
+  // Access rights are too involved to predict; trying is the reliable answer.
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+  const std::filesystem::path probe =
+      dir / (L".vermandol-probe-" + std::to_wstring(::GetCurrentProcessId()));
+  const HANDLE handle =
+      ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(handle);
+  return true;
+}
+
+std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
+                                std::filesystem::path& tempPath) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate = target;
+    candidate += L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(++counter) + L".tmp";
+    const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+      return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+      ::CloseHandle(handle);
+      ::DeleteFileW(candidate.c_str());
+      return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (file == nullptr) {
+      ::_close(fd);
+      ::DeleteFileW(candidate.c_str());
+      return nullptr;
+    }
+    tempPath = candidate;
+    return file;
+  }
+  return nullptr;
+}
+
+void CopyAccess(std::FILE*, const std::filesystem::path&) {
+  // The file replaced is writable (checked before), and a new file inherits the folder's
+  // access rights, which is what the old file had too.
+}
+
+bool FlushToDisk(std::FILE* file) {
+  return std::fflush(file) == 0 && ::_commit(::_fileno(file)) == 0;
+}
+
+bool ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  return ::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+}  // namespace settings_platform
+}  // namespace vermandol
