@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "settings/settings_file.h"
+#include "unit_helpers.h"
+
+namespace vermandol {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CrLfTimes;
+using test::ReadBytes;
+using test::WriteBytes;
+
+// The superuser writes wherever the permission bits say no; those cases cannot be shown then.
+bool IsSuperuser() { return ::geteuid() == 0; }
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Runs in a child process: files may grow to `bytes` only, and going beyond fails the write
+// instead of ending the process.
+void WriteWithFileSizeLimit(const fs::path& file, rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  limit.rlim_cur = bytes;
+  limit.rlim_max = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  WriteSettingLine(std::string(100, 'x'), file, 1);
+  std::exit(0);
+}
+
+class SettingsFilePosix : public testing::Test {
+ protected:
+  fs::path File(const char* name = "vermandol.ini") const { return m_folder.Path() / name; }
+  test::TempFolder m_folder;
+};
+
+TEST_F(SettingsFilePosix, AReadOnlyFileIsReadButNeverChanged) {
+  WriteBytes(File(), "1500\r\nmini\r\n");
+  ::chmod(File().c_str(), 0444);
+  EXPECT_EQ(ReadSettingLine(File(), 2), "mini");
+  WriteSettingLine("2000", File(), 1);
+  EXPECT_EQ(ReadBytes(File()), "1500\r\nmini\r\n");
+  EXPECT_EQ(ModeOf(File()), 0444u);
+  EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+}
+
+TEST_F(SettingsFilePosix, AReplacedFileKeepsItsPermissionBits) {
+  WriteBytes(File(), "1500\r\n");
+  ::chmod(File().c_str(), 0640);
+  WriteSettingLine("2000", File(), 1);
+  EXPECT_EQ(ReadSettingLine(File(), 1), "2000");
+  EXPECT_EQ(ModeOf(File()), 0640u);
+}
+
+TEST_F(SettingsFilePosix, ANewFileGetsTheBitsTheUmaskAllows) {
+  const mode_t saved = ::umask(022);
+  WriteSettingLine("2000", File(), 1);
+  ::umask(saved);
+  EXPECT_EQ(ModeOf(File()), 0644u);
+}
+
+TEST_F(SettingsFilePosix, AWriteThatFailsBeforeItsRenameLeavesTheOldFile) {
+  const std::string old = "1500\r\nmini\r\nsombre\r\n2\r\n";
+  WriteBytes(File(), old);
+  // The child may write 8 bytes per file: the temporary file cannot be completed, as on a
+  // full disk, and the write must give up before it replaces anything.
+  EXPECT_EXIT(WriteWithFileSizeLimit(File(), 8), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadBytes(File()), old);
+  EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+}
+
+TEST_F(SettingsFilePosix, AWriteGoesThroughASymbolicLink) {
+  fs::create_directory(File("real"));
+  WriteBytes(File("real") / "settings.ini", "1500\r\n");
+  fs::create_symlink("real/settings.ini", File());
+  WriteSettingLine("maxi", File(), 2);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadBytes(File("real") / "settings.ini"), "1500\r\nmaxi\r\n" + CrLfTimes(18));
+  EXPECT_EQ(EntriesIn(File("real")), 1u);
+}
+
+TEST_F(SettingsFilePosix, ADanglingLinkGetsItsTargetCreated) {
+  fs::create_symlink("target.ini", File());
+  WriteSettingLine("2000", File(), 1);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadSettingLine(File("target.ini"), 1), "2000");
+}
+
+TEST_F(SettingsFilePosix, AFolderWithoutWriteAccessTakesNoNewFile) {
+  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
+  ::chmod(m_folder.Path().c_str(), 0555);
+  WriteSettingLine("2000", File(), 1);
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SettingsFilePosix, AWritableFileInAFolderWithoutWriteAccessIsRewrittenInPlace) {
+  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
+  WriteBytes(File(), "1500\r\n");
+  ::chmod(m_folder.Path().c_str(), 0555);
+  WriteSettingLine("maxi", File(), 2);
+  EXPECT_EQ(ReadSettingLine(File(), 1), "1500");
+  EXPECT_EQ(ReadSettingLine(File(), 2), "maxi");
+}
+
+TEST_F(SettingsFilePosix, AnUnreadableFileHoldsNoLines) {
+  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
+  WriteBytes(File(), "1500\r\nmini\r\n");
+  ::chmod(File().c_str(), 0200);
+  EXPECT_EQ(ReadSettingLine(File(), 1), "");
+  WriteSettingLine("0", File(), 4);
+  ::chmod(File().c_str(), 0600);
+  EXPECT_EQ(ReadBytes(File()), CrLfTimes(3) + "0\r\n" + CrLfTimes(16));
+}
+
+TEST_F(SettingsFilePosix, AnExistingFileInAFolderWithoutWriteAccessStaysInUse) {
+  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
+  const fs::path config = m_folder.Path() / "config";
+  fs::create_directory(File("bin"));
+  EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config), File("bin") / "vermandol.ini");
+  ::chmod(File("bin").c_str(), 0555);
+  EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config),
+            config / "vermandol" / "vermandol.ini");
+  ::chmod(File("bin").c_str(), 0755);
+  WriteBytes(File("bin") / "vermandol.ini", "");
+  ::chmod(File("bin").c_str(), 0555);
+  EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config), File("bin") / "vermandol.ini");
+}
+
+// Sets the variables that name the user's folders for one test.
+class ConfigEnvironment : public testing::Test {
+ protected:
+  void SetUp() override {
+    Save("XDG_CONFIG_HOME", m_xdg);
+    Save("HOME", m_home);
+  }
+  void TearDown() override {
+    Restore("XDG_CONFIG_HOME", m_xdg);
+    Restore("HOME", m_home);
+  }
+
+ private:
+  static void Save(const char* name, std::optional<std::string>& slot) {
+    if (const char* value = std::getenv(name)) slot = value;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& slot) {
+    if (slot) {
+      ::setenv(name, slot->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  std::optional<std::string> m_xdg;
+  std::optional<std::string> m_home;
+};
+
+TEST_F(ConfigEnvironment, PrefersAnAbsoluteXdgConfigHome) {
+  ::setenv("HOME", "/home/ana", 1);
+  const std::pair<std::optional<std::string>, fs::path> cases[] = {
+      {"/xdg/config", "/xdg/config"},
+      {"relative/config", "/home/ana/.config"},
+      {"", "/home/ana/.config"},
+      {std::nullopt, "/home/ana/.config"},
+  };
+  for (const auto& [xdg, folder] : cases) {
+    if (xdg) {
+      ::setenv("XDG_CONFIG_HOME", xdg->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(DefaultUserConfigDir(), folder) << xdg.value_or("<unset>");
+  }
+}
+
+}  // namespace
+}  // namespace vermandol
