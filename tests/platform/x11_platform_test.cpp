@@ -183,6 +183,27 @@ TEST_F(X11PlatformTest, MovesTheCursorAndReadsItBack) {
   }
 }
 
+TEST_F(X11PlatformTest, CursorMovedByTheUserIsSeenByTheNextSample) {
+  Display* d = m_painter->Get();
+  const auto userMoves = [&](int x, int y) {
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+    XSync(d, False);
+  };
+  Point p;
+  m_platform->CursorPos();
+  m_platform->ReadScreenPixel(0, 0);
+  userMoves(200, 100);
+  EXPECT_EQ(m_platform->CursorPos(), (Point{200, 100})) << "after a pixel read";
+
+  // Over the window a tick asks twice and reads no pixel; the next tick must ask afresh.
+  m_platform->ReadScreenPixel(0, 0);
+  m_platform->CursorPos();
+  m_platform->GetCursorPos(p);
+  userMoves(300, 50);
+  EXPECT_TRUE(m_platform->GetCursorPos(p));
+  EXPECT_EQ(p, (Point{300, 50})) << "at the third ask";
+}
+
 TEST_F(X11PlatformTest, ScreenIsTheMainDisplayAndCanBeSampled) {
   EXPECT_EQ(m_platform->ScreenSize(), (Size{kWidth, kHeight}));
   EXPECT_EQ(m_platform->UnavailableReason(), "");

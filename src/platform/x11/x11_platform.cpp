@@ -167,35 +167,38 @@ class X11Platform final : public Platform {
   bool GetCursorPos(Point& position) override {
     if (m_display == nullptr) return false;
     FinishPendingTopmost();
-    // A tick asks for the cursor twice in a row; one round trip serves both.
+    // A tick asks for the cursor twice in a row, microseconds apart: one round trip serves
+    // both. The answer is given out once more at most, and never across a pixel read or a
+    // move, so every sample still sees a fresh position.
     const auto now = Clock::now();
-    if (m_cursorValid && now - m_cursorTime < kCursorReuse) {
+    if (m_cursorReusable && now - m_cursorTime < kCursorReuse) {
+      m_cursorReusable = false;
       position = m_cursor;
       return true;
     }
+    m_cursorReusable = false;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned int mask = 0;
     // False when the pointer is on another screen of the display.
-    if (!XQueryPointer(m_display, m_root, &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
-      m_cursorValid = false;
+    if (!XQueryPointer(m_display, m_root, &root, &child, &rootX, &rootY, &winX, &winY, &mask))
       return false;
-    }
     m_cursor = {rootX, rootY};
     m_cursorTime = now;
-    m_cursorValid = true;
+    m_cursorReusable = true;
     position = m_cursor;
     return true;
   }
 
   void SetCursorPos(int x, int y) override {
     if (m_display == nullptr) return;
-    m_cursorValid = false;
+    m_cursorReusable = false;
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, ClampToWire(x), ClampToWire(y));
     XFlush(m_display);
   }
 
   ColorRef ReadScreenPixel(int x, int y) override {
+    m_cursorReusable = false;
     if (m_display == nullptr || x < 0 || y < 0) return CLR_INVALID;
     // The root can grow or shrink with RandR: a point beyond the known size is checked
     // against a fresh size, and a read that fails all the same refreshes it.
@@ -345,7 +348,7 @@ class X11Platform final : public Platform {
   int m_pendingChecks = 0;
   Point m_cursor;
   Clock::time_point m_cursorTime;
-  bool m_cursorValid = false;
+  bool m_cursorReusable = false;
 };
 
 }  // namespace
