@@ -109,7 +109,7 @@ def xbm_quarter_tile(size):
             rows.append(sum(bit << i for i, bit in enumerate(bits[start:start + 8])))
     data = ",".join(f"0x{byte:02x}" for byte in rows)
     return (f"#define tile_width {size}\n#define tile_height {size}\n"
-            f"static unsigned char tile_bits[] = {{{data}}};\n")
+            f"static unsigned char tile_bits[] = {{\n{data}}};\n")
 
 
 if __name__ == "__main__":
