@@ -114,7 +114,7 @@ class Session:
         self.settings_path = os.path.join(self.folder, "vermandol.ini")
         self._start_display()
 
-    def _spawn(self, args, **kwargs):
+    def spawn(self, args, **kwargs):
         log = open(os.path.join(self.folder, os.path.basename(args[0]) + ".log"), "ab")
         process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=subprocess.STDOUT, start_new_session=True, **kwargs)
@@ -136,7 +136,7 @@ class Session:
         # Xvfb picks a free display itself and writes its number into the pipe. -noreset keeps
         # the root window's colour when a short-lived client such as xsetroot disconnects.
         read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                      f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-noreset", "-nolisten", "tcp"],
                     pass_fds=(write_end,))
         os.close(write_end)
@@ -145,7 +145,7 @@ class Session:
         if not number:
             raise AssertionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode()
-        self._spawn(["openbox", "--sm-disable"])
+        self.spawn(["openbox", "--sm-disable"])
         wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                   check=False),
                  what="openbox to manage the screen")
@@ -172,7 +172,7 @@ class Session:
         copy = os.path.join(self.folder, "vermandol")
         if not os.path.exists(copy):
             shutil.copy2(self.executable, copy)
-        self.program = self._spawn([copy], cwd=self.folder)
+        self.program = self.spawn([copy], cwd=self.folder)
         self.window = wait_for(self._find_window, what="the picker's window")
         wait_for(lambda: self.frame_extents() is not None, what="the window's frame")
         return self.window
