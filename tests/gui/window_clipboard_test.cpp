@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,7 @@ class ClipboardTest : public WindowFixture {
 
 struct CopyCase {
   const char* name;
+  friend void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
   std::optional<std::string> rgb;  // Edit1's text, when not the window's
   std::optional<std::string> hex;  // Edit2's text, when not the window's
   Command command;
@@ -257,6 +259,7 @@ TEST_F(ClipboardTest, RepeatedCommandsRestoreTheLayoutCaptions) {
 
 struct HeldCase {
   const char* name;
+  friend void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
   Command command;
   bool failClear;
 };

@@ -93,6 +93,7 @@ TEST_F(DialogTest, OpensExpandedOnTheSwatchColour) {
 
 struct OkCase {
   const char* name;
+  friend void PrintTo(const OkCase& c, std::ostream* out) { *out << c.name; }
   ColorRef chosen;
   std::string rgb;
   std::string hex;

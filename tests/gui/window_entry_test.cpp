@@ -91,6 +91,7 @@ TEST_F(EntryTest, EnteringAFieldPausesSamplingAndClearsIt) {
 
 struct TypingCase {
   const char* name;
+  friend void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
   Field field;
   std::vector<Input> inputs;
   std::string expected;
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EnterCase {
   const char* name;
+  friend void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
   Field field;
   std::vector<Input> inputs;
   Key enter;
@@ -223,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, EntryEnterTest,
 
 struct ErrorCase {
   const char* name;
+  friend void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
   Field field;
   std::vector<Input> inputs;
   std::string typed;    // the field's text before and after Enter
@@ -301,6 +304,7 @@ TEST_F(EntryTest, ShortcutPasteIsRefusedInBothFields) {
 
 struct PasteCase {
   const char* name;
+  friend void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
   Field field;
   std::string pasted;
   std::string text;  // the field's text after the paste: not filtered, not limited
@@ -353,6 +357,7 @@ enum class Ctl { Edit1, Edit2, Edit3, List };
 
 struct FocusCase {
   const char* name;
+  friend void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
   Ctl from;
   std::optional<Key> key;  // the move: a key, or else a click on `to`
   Ctl to;
@@ -421,6 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct MouseDownCase {
   const char* name;
+  friend void PrintTo(const MouseDownCase& c, std::ostream* out) { *out << c.name; }
   Field field;
   tk::MouseButton button;
 };
@@ -453,6 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Points of the client area: a control's middle, or a free point of the full view.
 struct SurfaceCase {
   const char* name;
+  friend void PrintTo(const SurfaceCase& c, std::ostream* out) { *out << c.name; }
   tk::Control& (*control)(TForm1&);  // null for a free point
   int x = 0;
   int y = 0;
@@ -504,10 +511,12 @@ TEST_P(SurfaceTest, OnlyTheFreeSurfaceResumesSampling) {
     x = control.Left() + control.Width() / 2;
     y = control.Top() + control.Height() / 2;
   } else {
-    ASSERT_FALSE(Covered(x, y)) << x << "," << y;
+    ASSERT_FALSE(Covered(x, y) || Covered(x + 1, y)) << x << "," << y;
   }
   const bool free = c.control == nullptr;
-  ASSERT_FALSE(form->Timer1->Enabled());
+  // The window system reports no move to where the cursor already is, as after the test before.
+  driver->MouseMoveInForm(form->Form(), x + 1, y);
+  form->Timer1->SetEnabled(false);
 
   driver->MouseMoveInForm(form->Form(), x, y);
   driver->ProcessEvents();
@@ -552,6 +561,7 @@ TEST_P(SwitchAwayTest, KeepsTheFieldAndTheTimer) {
   EnterField(GetParam());
   Play({"12"});
   const std::string typed = EditOf(GetParam()).Text();
+  driver->MouseMoveInForm(form->Form(), 201, 152);
   driver->MouseMoveInForm(form->Form(), 200, 152);
   driver->ProcessEvents();
   ASSERT_TRUE(form->Timer1->Enabled());
