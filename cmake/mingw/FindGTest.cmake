@@ -1,0 +1,26 @@
+# GoogleTest for the cross build, compiled from the sources of Debian's googletest package
+# and exposed under the imported names that CMake's own FindGTest gives.
+set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources built for the target")
+
+if(NOT TARGET gtest)
+  if(NOT EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
+    set(GTest_FOUND FALSE)
+    if(GTest_FIND_REQUIRED)
+      message(FATAL_ERROR "GoogleTest sources not found in ${GTEST_SOURCE_DIR} (package googletest)")
+    endif()
+    return()
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # GoogleTest names its own targets GTest::gtest and so on; CMake's module adds two more.
+  foreach(_lib gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${_lib})
+      add_library(GTest::${_lib} ALIAS ${_lib})
+    endif()
+  endforeach()
+  add_library(GTest::GTest ALIAS gtest)
+  add_library(GTest::Main ALIAS gtest_main)
+endif()
+set(GTest_FOUND TRUE)
+set(GTEST_FOUND TRUE)

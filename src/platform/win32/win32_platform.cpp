@@ -1,0 +1,69 @@
+#include <string>
+
+#include "platform/platform.h"
+#include "runtime/exceptions.h"
+#include "runtime/format.h"
+
+// After the project's headers: windows.h defines CLR_INVALID as a macro.
+#include <windows.h>
+
+namespace vermandol::os {
+namespace {
+
+// The system's text for an error code, without the line end that FormatMessage puts after it.
+std::string SystemErrorText(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+          FORMAT_MESSAGE_ARGUMENT_ARRAY,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text(buffer != nullptr ? buffer : "", length);
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  return text;
+}
+
+class Win32Platform final : public Platform {
+ public:
+  Point CursorPos() override {
+    Point position;
+    if (!GetCursorPos(position)) {
+      const DWORD code = GetLastError();
+      throw EWin32Error(Win32ErrorMessage(code, code != 0 ? SystemErrorText(code) : ""));
+    }
+    return position;
+  }
+
+  bool GetCursorPos(Point& position) override {
+    POINT p{};
+    if (!::GetCursorPos(&p)) return false;
+    position = {static_cast<int>(p.x), static_cast<int>(p.y)};
+    return true;
+  }
+
+  void SetCursorPos(int x, int y) override { ::SetCursorPos(x, y); }
+
+  // The screen's device context is taken and released at every read: nothing is held
+  // between ticks. A point beyond every screen gives CLR_INVALID from GetPixel itself.
+  ColorRef ReadScreenPixel(int x, int y) override {
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return CLR_INVALID;
+    const COLORREF colour = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return static_cast<ColorRef>(colour);
+  }
+
+  Size ScreenSize() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+  void SetTopmost(std::uintptr_t nativeWindow) override {
+    SetWindowPos(reinterpret_cast<HWND>(nativeWindow), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+
+  std::string UnavailableReason() override { return {}; }
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<Win32Platform>(); }
+
+}  // namespace vermandol::os
