@@ -1,0 +1,264 @@
+#include "toolkit/win32/win32_toolkit.h"
+
+#include <cstring>
+#include <map>
+
+#include "runtime/exceptions.h"
+#include "toolkit/native.h"
+#include "toolkit/win32/win32_controls.h"
+
+#include <commctrl.h>
+
+namespace vermandol::tk::win32 {
+namespace {
+
+constexpr char kUtilityClass[] = "VermandolUtility";
+constexpr char kClipboardError[] = "Ne peut ouvrir le Presse-papiers";
+constexpr char kNoTimers[] = "Pas assez de timers disponibles";
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+class TimerImpl;
+
+std::map<UINT_PTR, TimerImpl*>& Timers() {
+  static std::map<UINT_PTR, TimerImpl*> timers;
+  return timers;
+}
+
+// A message-loop timer on the toolkit's hidden window.
+class TimerImpl final : public Timer {
+ public:
+  TimerImpl(Toolkit& toolkit, HWND window) : m_toolkit(toolkit), m_window(window) {
+    static UINT_PTR nextId = 1;
+    m_id = nextId++;
+    Timers()[m_id] = this;
+  }
+  ~TimerImpl() override {
+    Stop();
+    Timers().erase(m_id);
+  }
+
+  void SetInterval(int milliseconds) override {
+    if (milliseconds == m_interval) return;
+    m_interval = milliseconds;
+    if (m_enabled) Start();
+  }
+  int Interval() const override { return m_interval; }
+
+  // Switching on a running timer must not call SetTimer again: that would restart the interval,
+  // and a stream of such calls (every mouse move over the window) would starve the ticks.
+  void SetEnabled(bool enabled) override {
+    if (enabled == m_enabled) return;
+    m_enabled = enabled;
+    if (enabled) {
+      Start();
+    } else {
+      Stop();
+    }
+  }
+  bool Enabled() const override { return m_enabled; }
+
+  void Tick() {
+    // A tick already queued when the timer was switched off is not delivered.
+    if (!m_running) return;
+    m_toolkit.Guard([this] {
+      if (OnTimer) OnTimer();
+    });
+  }
+
+ private:
+  // A timer that the system refuses counts as on but does not tick until switched off and on.
+  void Start() {
+    Stop();
+    if (m_interval <= 0) return;
+    if (SetTimer(m_window, m_id, static_cast<UINT>(m_interval), nullptr) == 0) {
+      throw EOutOfResources(kNoTimers);
+    }
+    m_running = true;
+  }
+  void Stop() {
+    if (m_running) KillTimer(m_window, m_id);
+    m_running = false;
+  }
+
+  Toolkit& m_toolkit;
+  HWND m_window;
+  UINT_PTR m_id = 0;
+  int m_interval = 1000;
+  bool m_enabled = false;
+  bool m_running = false;
+};
+
+LRESULT CALLBACK UtilityWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER) {
+    const auto it = Timers().find(wParam);
+    if (it != Timers().end()) it->second->Tick();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Plain 8-bit text, CF_TEXT, owned by the toolkit's hidden window.
+class ClipboardImpl final : public Clipboard {
+ public:
+  explicit ClipboardImpl(HWND owner) : m_owner(owner) {}
+
+  void Clear() override {
+    Open();
+    EmptyClipboard();
+    CloseClipboard();
+  }
+
+  void SetText(const std::string& text) override {
+    Open();
+    EmptyClipboard();
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+      if (void* bytes = GlobalLock(memory)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_TEXT, memory) == nullptr) GlobalFree(memory);
+      } else {
+        GlobalFree(memory);
+      }
+    }
+    CloseClipboard();
+  }
+
+  std::string Text() override {
+    Open();
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
+        text.assign(bytes, strnlen(bytes, GlobalSize(data)));
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return text;
+  }
+
+ private:
+  void Open() {
+    if (!OpenClipboard(m_owner)) throw Exception(kClipboardError);
+  }
+
+  HWND m_owner;
+};
+
+// The hook is there because the flags ask for one; it changes nothing in the dialog and only
+// tells an observing test that the dialog is up.
+UINT_PTR CALLBACK ColorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return 0;
+  auto* request = reinterpret_cast<CHOOSECOLORA*>(lParam);
+  auto* toolkit = reinterpret_cast<Win32Toolkit*>(request->lCustData);
+  if (toolkit != nullptr && toolkit->GetColorDialogObserver()) {
+    toolkit->GetColorDialogObserver()(dialog, *request);
+  }
+  return TRUE;
+}
+
+class ColorDialogImpl final : public ColorDialog {
+ public:
+  ColorDialogImpl(Win32Toolkit& toolkit, Form& owner) : m_toolkit(toolkit), m_owner(owner) {}
+
+ protected:
+  // The Help button sends its request to the owner, which leaves it unanswered.
+  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) override {
+    static_assert(sizeof(COLORREF) == sizeof(std::uint32_t));
+    CHOOSECOLORA request{};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = reinterpret_cast<HWND>(m_owner.NativeHandle());
+    request.rgbResult = color;
+    request.lpCustColors = reinterpret_cast<COLORREF*>(custom.data());
+    request.Flags = flags;
+    request.lCustData = reinterpret_cast<LPARAM>(&m_toolkit);
+    request.lpfnHook = ColorDialogHook;
+    if (!ChooseColorA(&request)) return false;
+    color = static_cast<ColorRef>(request.rgbResult);
+    return true;
+  }
+
+  ColorRef Resolve(TColor color) const override { return static_cast<ColorRef>(ResolveColor(color)); }
+
+ private:
+  Win32Toolkit& m_toolkit;
+  Form& m_owner;
+};
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = UtilityWndProc;
+  wc.hInstance = Instance();
+  wc.lpszClassName = kUtilityClass;
+  RegisterClassExA(&wc);
+  m_utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              Instance(), nullptr);
+  m_clipboard = std::make_unique<ClipboardImpl>(m_utility);
+}
+
+Win32Toolkit::~Win32Toolkit() {
+  if (m_utility != nullptr) DestroyWindow(m_utility);
+}
+
+void Win32Toolkit::SetTitle(const std::string& title) { m_title = title; }
+std::string Win32Toolkit::Title() const { return m_title; }
+
+std::unique_ptr<Form> Win32Toolkit::CreateForm() { return MakeForm(*this); }
+std::unique_ptr<Label> Win32Toolkit::CreateLabel(Form& parent) { return MakeLabel(*this, parent); }
+std::unique_ptr<Edit> Win32Toolkit::CreateEdit(Form& parent) { return MakeEdit(*this, parent); }
+std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Form& parent) { return MakePanel(*this, parent); }
+std::unique_ptr<SpeedButton> Win32Toolkit::CreateSpeedButton(Form& parent) {
+  return MakeSpeedButton(*this, parent);
+}
+std::unique_ptr<Image> Win32Toolkit::CreateImage(Form& parent) { return MakeImage(*this, parent); }
+std::unique_ptr<ComboBox> Win32Toolkit::CreateComboBox(Form& parent) {
+  return MakeComboBox(*this, parent);
+}
+std::unique_ptr<Timer> Win32Toolkit::CreateTimer() {
+  return std::make_unique<TimerImpl>(*this, m_utility);
+}
+std::unique_ptr<ColorDialog> Win32Toolkit::CreateColorDialog(Form& owner) {
+  return std::make_unique<ColorDialogImpl>(*this, owner);
+}
+Clipboard& Win32Toolkit::GetClipboard() { return *m_clipboard; }
+
+int Win32Toolkit::Run(Form& mainForm) {
+  const HWND window = reinterpret_cast<HWND>(mainForm.NativeHandle());
+  if (window == nullptr || !IsWindow(window)) return 0;
+  ShowFormWindow(mainForm, true);
+  MSG message{};
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+void Win32Toolkit::ShowForm(Form& form) { ShowFormWindow(form, false); }
+
+void Win32Toolkit::SetColorDialogObserver(ColorDialogObserver observer) {
+  m_colorDialogObserver = std::move(observer);
+}
+
+void Win32Toolkit::ShowMessageBox(const MessageBoxRequest& request) {
+  UINT type = MB_OK;
+  if (request.icon == MessageIcon::Error) type |= MB_ICONERROR;
+  if (request.icon == MessageIcon::Information) type |= MB_ICONINFORMATION;
+  // Owned by the active window, the box stays above the topmost picker.
+  ::MessageBoxA(GetActiveWindow(), request.text.c_str(), request.caption.c_str(), type);
+}
+
+}  // namespace vermandol::tk::win32
+
+namespace vermandol::tk {
+
+std::unique_ptr<Toolkit> CreateNativeToolkit(int&, char**) {
+  return std::make_unique<win32::Win32Toolkit>();
+}
+
+}  // namespace vermandol::tk

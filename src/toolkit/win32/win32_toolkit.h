@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+// After the project's headers: windows.h defines CLR_INVALID, VK_RETURN and MessageBox as
+// macros, which would rename the names the toolkit's header declares.
+#include <windows.h>
+#include <commdlg.h>
+
+// The Win32 toolkit as the test driver sees it: native handles and the few seams that let a
+// test drive the real controls and dialogs without blocking.
+namespace vermandol::tk::win32 {
+
+// Called when a colour dialog has been set up, before the user sees it: the dialog's window and
+// the request it runs on (initial colour, flags, the custom colours it edits in place).
+using ColorDialogObserver = std::function<void(HWND dialog, CHOOSECOLORA& request)>;
+
+class Win32Toolkit : public Toolkit {
+ public:
+  Win32Toolkit();
+  ~Win32Toolkit() override;
+
+  void SetTitle(const std::string& title) override;
+  std::string Title() const override;
+
+  std::unique_ptr<Form> CreateForm() override;
+  std::unique_ptr<Label> CreateLabel(Form& parent) override;
+  std::unique_ptr<Edit> CreateEdit(Form& parent) override;
+  std::unique_ptr<Panel> CreatePanel(Form& parent) override;
+  std::unique_ptr<SpeedButton> CreateSpeedButton(Form& parent) override;
+  std::unique_ptr<Image> CreateImage(Form& parent) override;
+  std::unique_ptr<ComboBox> CreateComboBox(Form& parent) override;
+  std::unique_ptr<Timer> CreateTimer() override;
+  std::unique_ptr<ColorDialog> CreateColorDialog(Form& owner) override;
+  Clipboard& GetClipboard() override;
+
+  int Run(Form& mainForm) override;
+
+  // Shows the form and makes it the active window, as Run does before its loop.
+  void ShowForm(Form& form);
+  void SetColorDialogObserver(ColorDialogObserver observer);
+  const ColorDialogObserver& GetColorDialogObserver() const { return m_colorDialogObserver; }
+
+  // The hidden window that owns the timers and the clipboard.
+  HWND UtilityWindow() const { return m_utility; }
+
+ protected:
+  void ShowMessageBox(const MessageBoxRequest& request) override;
+
+ private:
+  std::string m_title;
+  HWND m_utility = nullptr;
+  std::unique_ptr<Clipboard> m_clipboard;
+  ColorDialogObserver m_colorDialogObserver;
+};
+
+// The native window of a control of this toolkit; nullptr for any other control.
+HWND WindowOf(Control& control);
+// The control whose window this is, or nullptr.
+Control* ControlOf(HWND window);
+// Whether the form's first activation, and its OnActivate, has happened.
+bool HasBeenActivated(Form& form);
+// The colour a system-colour reference stands for now; a plain colour as it is.
+COLORREF ResolveColor(TColor color);
+
+}  // namespace vermandol::tk::win32
