@@ -135,6 +135,9 @@ TEST_P(KeepOnScreenTest, SwitchingTheViewBringsBackOnlyTheRightAndBottomEdges) {
   ASSERT_EQ(form->Form().Width(), 296);
   form->Form().SetLeft(c.left);
   form->Form().SetTop(c.top);
+  driver->ProcessEvents();
+  ASSERT_EQ(form->Form().Left(), c.left);
+  ASSERT_EQ(form->Form().Top(), c.top);
   driver->Click(*form->Panel_mini);
   EXPECT_EQ(form->Form().Left(), c.expectedLeft);
   EXPECT_EQ(form->Form().Top(), c.expectedTop);

@@ -213,7 +213,10 @@ TEST_F(SettingsTest, AConfirmedTextThatIsNoNumberIsStoredReportedAndNotApplied) 
     SCOPED_TRACE("'" + text + "'");
     form->Edit3->SetFocus();
     form->Edit3->SetText("");
-    if (!text.empty()) driver->PasteFromContextMenu(*form->Edit3, text);
+    if (!text.empty()) {
+      driver->Toolkit().GetClipboard().SetText(text);
+      driver->PressPasteShortcut();
+    }
     ASSERT_EQ(form->Edit3->Text(), text);
     driver->PressKey(Driver::Key::Return);
 
