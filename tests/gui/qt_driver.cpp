@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -216,8 +217,12 @@ class QtDriver final : public Driver {
     QCoreApplication::sendEvent(field, &request);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
+    // The paste entry: named in newer Qt versions, otherwise known by its shortcut's text.
+    const QString pasteShortcut =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-      if (action->objectName() == QLatin1String("edit-paste")) {
+      if (action->objectName() == QLatin1String("edit-paste") ||
+          action->text().endsWith(pasteShortcut)) {
         menu->setActiveAction(action);
         QTest::keyClick(menu, Qt::Key_Return);
         break;
@@ -229,7 +234,7 @@ class QtDriver final : public Driver {
 
   void Click(tk::Control& control, int x, int y) override {
     QWidget* widget = WidgetOf(control);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, PointIn(widget, x, y));
+    Mouse(QTest::MouseClick, widget, Qt::LeftButton, PointIn(widget, x, y));
     ProcessEvents();
   }
 
@@ -239,20 +244,26 @@ class QtDriver final : public Driver {
                                      : button == tk::MouseButton::Right ? Qt::RightButton
                                                                         : Qt::MiddleButton;
     const QPoint at = PointIn(widget, -1, -1);
-    QTest::mousePress(widget, qtButton, {}, at);
-    QTest::mouseRelease(widget, qtButton, {}, at);
+    Mouse(QTest::MousePress, widget, qtButton, at);
+    Mouse(QTest::MouseRelease, widget, qtButton, at);
     // A right button opens the field's context menu: the user dismisses it.
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     ProcessEvents();
   }
 
   void MouseMoveInForm(tk::Form& form, int clientX, int clientY) override {
-    QTest::mouseMove(WidgetOf(form), QPoint(clientX, clientY));
+    Mouse(QTest::MouseMove, WidgetOf(form), Qt::NoButton, QPoint(clientX, clientY));
     ProcessEvents();
   }
 
   void MouseUpInForm(tk::Form& form, int clientX, int clientY) override {
-    QTest::mouseRelease(WidgetOf(form), Qt::LeftButton, {}, QPoint(clientX, clientY));
+    // Qt drops a release that no press of its own preceded, so this one goes straight to
+    // whatever lies under the point, which passes it on as Qt passes a real one.
+    QWidget* window = WidgetOf(form);
+    const QPoint at(clientX, clientY);
+    QWidget* target = window->childAt(at);
+    if (target == nullptr) target = window;
+    QTest::mouseEvent(QTest::MouseRelease, target, Qt::LeftButton, {}, target->mapFrom(window, at));
     ProcessEvents();
   }
 
@@ -319,6 +330,18 @@ class QtDriver final : public Driver {
  private:
   static QPoint PointIn(QWidget* widget, int x, int y) {
     return x < 0 || y < 0 ? widget->rect().center() : QPoint(x, y);
+  }
+
+  // Through the window system at the point of the window, as a real mouse: the event goes to
+  // whatever lies there.
+  static void Mouse(QTest::MouseAction action, QWidget* widget, Qt::MouseButton button, QPoint at) {
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (window == nullptr) {
+      QTest::mouseEvent(action, widget, button, {}, at);
+      return;
+    }
+    QTest::mouseEvent(action, window, button, {}, widget->mapTo(top, at));
   }
 
   // Key events go where the keyboard goes: the focused control of the active window.

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -133,32 +134,75 @@ class FormWidget final : public QWidget {
   QSize RequestedOuterSize() const { return m_outer; }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
-    ResizeToOuter();
+    ResizeKeeping(frameGeometry().topLeft());
+  }
+  void SetOuterPosition(QPoint topLeft) {
+    m_outerPos = topLeft;
+    ApplyOuterPosition();
   }
   bool Activated() const { return m_activated; }
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
 
  protected:
   bool event(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void ResizeToOuter() {
+  bool HasNativeWindow() const {
+    return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
+  }
+  // The client area takes what the outer size leaves inside the frame; the frame stays where it
+  // is (a resize alone lets some window systems move it).
+  void ResizeKeeping(QPoint frameTopLeft) {
     m_frame = Frame();
+    m_applying = true;
     resize(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
            std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
+    if (HasNativeWindow()) windowHandle()->setFramePosition(frameTopLeft);
+    m_applying = false;
+    m_outerPos = frameTopLeft;
   }
-  // The frame becomes known only after the window is shown: the outer size asked for stays.
-  void CheckFrame() {
-    if (Frame() != m_frame) ResizeToOuter();
+  void ApplyOuterPosition() {
+    // QWidget::move places the frame where the frame is known; the window's own frame position
+    // makes the window system place the frame, not the client area, where it is not yet.
+    const QPoint target = m_outerPos;
+    m_applying = true;
+    move(target);
+    if (HasNativeWindow()) windowHandle()->setFramePosition(target);
+    m_applying = false;
+    m_outerPos = target;
+  }
+  // The window manager's frame becomes known only after the window is shown: the outer size
+  // and position asked for stay, and the client area gives way. Otherwise a move or a resize
+  // is the user's (or the program's) and becomes the new outer geometry.
+  void FollowGeometry(QEvent::Type type) {
+    if (m_applying) return;
+    if (Frame() != m_frame) {
+      // Once Qt has finished placing the window: a resize in the middle of showing it would
+      // undo the frame position that Qt is about to apply.
+      if (!m_adaptPending) {
+        m_adaptPending = true;
+        const QPoint target = m_outerPos;
+        QTimer::singleShot(0, this, [this, target] {
+          m_adaptPending = false;
+          if (Frame() != m_frame) ResizeKeeping(target);
+        });
+      }
+    } else if (type == QEvent::Move) {
+      m_outerPos = frameGeometry().topLeft();
+    } else if (type == QEvent::Resize) {
+      m_outer = frameGeometry().size();
+    }
   }
 
   FormImpl& m_owner;
+  QPoint m_outerPos;
   QSize m_outer;
   QMargins m_frame;
+  bool m_applying = false;
+  bool m_adaptPending = false;
   bool m_activated = false;
   bool m_quitOnClose = false;
 };
@@ -203,7 +247,7 @@ class FormImpl final : public ControlImpl<Form> {
 
   // Control
   void SetBounds(int left, int top, int width, int height) override {
-    Window()->move(left, top);
+    Window()->SetOuterPosition(QPoint(left, top));
     Window()->SetOuterSize(QSize(width, height));
   }
   int Left() const override { return Window()->frameGeometry().x(); }
@@ -248,16 +292,13 @@ class FormImpl final : public ControlImpl<Form> {
     Window()->setWindowTitle(FromCp(caption));
   }
   std::string Caption() const override { return m_caption; }
-  void SetLeft(int left) override { Window()->move(left, Top()); }
-  void SetTop(int top) override { Window()->move(Left(), top); }
-  void SetWidth(int width) override {
-    Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
-  }
-  void SetHeight(int height) override {
-    Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
-  }
-  int ClientOriginX() const override { return Window()->mapToGlobal(QPoint(0, 0)).x(); }
-  int ClientOriginY() const override { return Window()->mapToGlobal(QPoint(0, 0)).y(); }
+  void SetLeft(int left) override { Window()->SetOuterPosition(QPoint(left, Top())); }
+  void SetTop(int top) override { Window()->SetOuterPosition(QPoint(Left(), top)); }
+  void SetWidth(int width) override { Window()->SetOuterSize(QSize(width, Height())); }
+  void SetHeight(int height) override { Window()->SetOuterSize(QSize(Width(), height)); }
+  // The widget's own record of its client area: the native window's may lag behind a move.
+  int ClientOriginX() const override { return Window()->geometry().x(); }
+  int ClientOriginY() const override { return Window()->geometry().y(); }
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
 
@@ -306,6 +347,7 @@ FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr), m_owner(owner) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_QuitOnClose, false);
+  m_outerPos = pos();
   m_outer = size();
 }
 
@@ -314,8 +356,9 @@ bool FormWidget::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
+    case QEvent::Resize:
     case QEvent::WindowActivate:
-      CheckFrame();
+      FollowGeometry(event->type());
       break;
     default:
       break;
@@ -325,16 +368,6 @@ bool FormWidget::event(QEvent* event) {
     m_owner.RunActivate();
   }
   return result;
-}
-
-void FormWidget::resizeEvent(QResizeEvent* event) {
-  if (Frame() == m_frame) {
-    // The user dragged the frame, or the size came from SetWidth/SetHeight.
-    m_outer = frameGeometry().size();
-  } else {
-    CheckFrame();
-  }
-  QWidget::resizeEvent(event);
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_owner.RunMouseMove(*event); }

@@ -41,6 +41,23 @@ QColor ShownCustomColor(std::uint32_t value) {
   return FromColorRef(value & 0x00FFFFFFu);
 }
 
+// A modal box or dialog gives the activation back to the window that had it when it closes, as
+// on Windows; without a window manager nobody else would.
+class ActivationReturn {
+ public:
+  ActivationReturn() : m_window(QApplication::activeWindow()) {}
+  ActivationReturn(const ActivationReturn&) = delete;
+  ActivationReturn& operator=(const ActivationReturn&) = delete;
+  ~ActivationReturn() {
+    if (m_window && m_window->isVisible() && QApplication::activeWindow() == nullptr) {
+      m_window->activateWindow();
+    }
+  }
+
+ private:
+  QPointer<QWidget> m_window;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +129,7 @@ ColorRef QtColorDialog::Resolve(TColor color) const {
 
 bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
                         std::uint32_t flags) {
+  const ActivationReturn activation;
   QColorDialog dialog(FromColorRef(color), m_owner.data());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   std::array<QRgb, 16> shown{};
@@ -187,6 +205,7 @@ void QtToolkit::ShowMessageBox(const MessageBoxRequest& request) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   if (request.icon == MessageIcon::Error) icon = QMessageBox::Critical;
   if (request.icon == MessageIcon::Information) icon = QMessageBox::Information;
+  const ActivationReturn activation;
   QWidget* parent = QApplication::activeWindow();
   if (parent == nullptr) parent = m_mainWindow.data();
   QMessageBox box(icon, FromCp(request.caption), FromCp(request.text), QMessageBox::Ok, parent);
