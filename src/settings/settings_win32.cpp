@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// windows.h names ReplaceFileA "ReplaceFile"; the function of ours below keeps its own name.
+#undef ReplaceFile
 
 #include <cstdio>
 #include <cstdlib>
