@@ -10,9 +10,11 @@ std::string RgbText(ColorRef c) {
 }
 
 std::string HexText(ColorRef c) {
-  return "#" + FormatHex(static_cast<std::uint32_t>(GetRed(c)), 2) +
-         FormatHex(static_cast<std::uint32_t>(GetGreen(c)), 2) +
-         FormatHex(static_cast<std::uint32_t>(GetBlue(c)), 2);
+  std::string text(1, '#');
+  text += FormatHex(static_cast<std::uint32_t>(GetRed(c)), 2);
+  text += FormatHex(static_cast<std::uint32_t>(GetGreen(c)), 2);
+  text += FormatHex(static_cast<std::uint32_t>(GetBlue(c)), 2);
+  return text;
 }
 
 ColorRef InvertColor(ColorRef c) {

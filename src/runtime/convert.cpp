@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
@@ -11,17 +12,23 @@
 namespace vermandol {
 namespace {
 
+// The conversion error's message: the text between apostrophes, then `rest`.
+[[noreturn]] void ThrowConvertError(std::string_view text, const std::string& rest) {
+  std::string message(1, '\'');
+  message += text;
+  message += rest;
+  throw EConvertError(std::move(message));
+}
+
 [[noreturn]] void ThrowNotInteger(std::string_view text) {
-  static const std::string before = "'";
-  static const std::string after = Utf8ToCp1252("' n'est pas une valeur entière correcte");
-  throw EConvertError(before + std::string(text) + after);
+  static const std::string rest = Utf8ToCp1252("' n'est pas une valeur entière correcte");
+  ThrowConvertError(text, rest);
 }
 
 [[noreturn]] void ThrowNotFloat(std::string_view text) {
-  static const std::string before = "'";
-  static const std::string after =
+  static const std::string rest =
       Utf8ToCp1252("' n'est pas une valeur en virgule flottante correcte");
-  throw EConvertError(before + std::string(text) + after);
+  ThrowConvertError(text, rest);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

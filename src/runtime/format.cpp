@@ -87,7 +87,7 @@ std::string FormatFixed31(double value, char decimalSeparator) {
   const std::size_t firstNonZero = tenths.find_first_not_of('0');
   if (firstNonZero == std::string::npos) return Zero(decimalSeparator);
   tenths.erase(0, std::min(firstNonZero, tenths.size() - 1));
-  if (tenths.size() < 2) tenths.insert(0, "0");
+  if (tenths.size() < 2) tenths.insert(tenths.begin(), '0');
 
   std::string text = negative ? "-" : "";
   text.append(tenths, 0, tenths.size() - 1);

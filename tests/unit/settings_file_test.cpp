@@ -200,6 +200,18 @@ TEST_F(SettingsFile, WritesTextsByteForByte) {
   EXPECT_EQ(ReadBytes(File()), "\r\n" + text + CrLfTimes(19));
 }
 
+TEST_F(SettingsFile, AReadOnlyFileIsReadButNeverChanged) {
+  WriteBytes(File(), "1500\r\nmini\r\n");
+  // No write bit at all, or the read-only attribute on Windows: even the superuser's write
+  // must leave the file alone.
+  fs::permissions(File(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(ReadSettingLine(File(), 2), "mini");
+  WriteSettingLine("2000", File(), 1);
+  EXPECT_EQ(ReadBytes(File()), "1500\r\nmini\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"vermandol.ini"});
+}
+
 TEST_F(SettingsFile, ALineAboveTheLimitIsReportedAndNothingIsWritten) {
   WriteBytes(File(), "2000\r\n");
   std::vector<std::string> reports;

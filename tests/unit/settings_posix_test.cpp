@@ -52,16 +52,6 @@ class SettingsFilePosix : public testing::Test {
   test::TempFolder m_folder;
 };
 
-TEST_F(SettingsFilePosix, AReadOnlyFileIsReadButNeverChanged) {
-  WriteBytes(File(), "1500\r\nmini\r\n");
-  ::chmod(File().c_str(), 0444);
-  EXPECT_EQ(ReadSettingLine(File(), 2), "mini");
-  WriteSettingLine("2000", File(), 1);
-  EXPECT_EQ(ReadBytes(File()), "1500\r\nmini\r\n");
-  EXPECT_EQ(ModeOf(File()), 0444u);
-  EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
-}
-
 TEST_F(SettingsFilePosix, AReplacedFileKeepsItsPermissionBits) {
   WriteBytes(File(), "1500\r\n");
   ::chmod(File().c_str(), 0640);

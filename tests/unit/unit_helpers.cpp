@@ -67,13 +67,23 @@ Thrown Catch(const std::function<void()>& call) {
   return kNothing;
 }
 
+namespace {
+
+std::string Quoted(std::string_view text, std::string_view rest) {
+  std::string message(1, '\'');
+  message += text;
+  message += Utf8ToCp1252(rest);
+  return message;
+}
+
+}  // namespace
+
 std::string NotAnInteger(std::string_view text) {
-  return "'" + std::string(text) + Utf8ToCp1252("' n'est pas une valeur entière correcte");
+  return Quoted(text, "' n'est pas une valeur entière correcte");
 }
 
 std::string NotAFloat(std::string_view text) {
-  return "'" + std::string(text) +
-         Utf8ToCp1252("' n'est pas une valeur en virgule flottante correcte");
+  return Quoted(text, "' n'est pas une valeur en virgule flottante correcte");
 }
 
 TempFolder::TempFolder() {
