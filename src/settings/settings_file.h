@@ -13,7 +13,8 @@ inline constexpr int max_parametre = 20;
 // character, character 26 ends the data, a last line without a line end is a line.
 // At most `maxLines` lines are returned.
 std::vector<std::string> ParseSettingLines(std::string_view bytes, int maxLines);
-// The 20 lines, each followed by CR LF.
+// The 20 lines, each followed by CR LF: missing lines are written empty, lines after the 20th
+// are left out.
 std::string FormatSettingLines(const std::vector<std::string>& lines);
 
 // Text of line n (from 1); empty when the file is missing, unreadable or shorter.
