@@ -43,7 +43,7 @@ std::string FormatFixed31(double value, char decimalSeparator) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
 
-  // Shortest exact route to 18 significant digits, whatever the C locale says.
+  // 18 significant digits, correctly rounded and written the same whatever the C locale.
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                     std::chars_format::scientific, kPrecision - 1);
