@@ -76,7 +76,7 @@ void WriteWhole(const fs::path& target, const std::string& content, bool replaci
   if (replacing) os::CopyAccess(file, target);
   written = os::FlushToDisk(file) && written;
   written = std::fclose(file) == 0 && written;
-  if (!written || !os::ReplaceFile(temp, target)) {
+  if (!written || !os::MoveOver(temp, target)) {
     std::error_code error;
     fs::remove(temp, error);
   }

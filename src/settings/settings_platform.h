@@ -26,6 +26,6 @@ void CopyAccess(std::FILE* temp, const std::filesystem::path& original);
 bool FlushToDisk(std::FILE* file);
 
 // Puts `temp` in the place of `target` in one step; false when the system refuses.
-bool ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target);
+bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target);
 
 }  // namespace vermandol::settings_platform

@@ -68,7 +68,7 @@ void CopyAccess(std::FILE* temp, const std::filesystem::path& original) {
 
 bool FlushToDisk(std::FILE* file) { return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0; }
 
-bool ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
+bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
   return ::rename(temp.c_str(), target.c_str()) == 0;
 }
 

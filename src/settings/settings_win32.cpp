@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// windows.h names ReplaceFileA "ReplaceFile"; the function of ours below keeps its own name.
-#undef ReplaceFile
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +85,7 @@ bool FlushToDisk(std::FILE* file) {
   return std::fflush(file) == 0 && ::_commit(::_fileno(file)) == 0;
 }
 
-bool ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
+bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
   return ::MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
