@@ -38,6 +38,11 @@ constexpr std::array<SettingEntry, 4> kEntries{{
     {SettingId::Scheme, 3, kLightScheme, IsScheme},
     {SettingId::ZoomIndex, 4, "0", IsZoomIndex},
 }};
+// Looked up by their id's value.
+static_assert(kEntries[static_cast<int>(SettingId::CaptureDelay)].id == SettingId::CaptureDelay);
+static_assert(kEntries[static_cast<int>(SettingId::View)].id == SettingId::View);
+static_assert(kEntries[static_cast<int>(SettingId::Scheme)].id == SettingId::Scheme);
+static_assert(kEntries[static_cast<int>(SettingId::ZoomIndex)].id == SettingId::ZoomIndex);
 
 }  // namespace
 
