@@ -229,7 +229,7 @@ class QtDriver final : public Driver {
       }
     }
     if (QApplication::activePopupWidget() == menu) menu->close();
-    ProcessEvents();
+    ReturnTo(field->window());
   }
 
   void Click(tk::Control& control, int x, int y) override {
@@ -248,7 +248,7 @@ class QtDriver final : public Driver {
     Mouse(QTest::MouseRelease, widget, qtButton, at);
     // A right button opens the field's context menu: the user dismisses it.
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    ProcessEvents();
+    ReturnTo(widget->window());
   }
 
   void MouseMoveInForm(tk::Form& form, int clientX, int clientY) override {
@@ -275,7 +275,7 @@ class QtDriver final : public Driver {
     QAbstractItemView* view = combo->view();
     view->setCurrentIndex(view->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
-    ProcessEvents();
+    ReturnTo(combo->window());
   }
 
   void CloseByUser(tk::Form& form) override {
@@ -353,6 +353,13 @@ class QtDriver final : public Driver {
     if (target == nullptr) return;
     QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
     ProcessEvents();
+  }
+
+  // The offscreen platform hands the activation to every popup it shows and does not give it
+  // back when the popup closes, unlike a desktop.
+  void ReturnTo(QWidget* window) {
+    ProcessEvents();
+    if (window->isVisible() && !window->isActiveWindow()) Activate(window);
   }
 
   void Activate(QWidget* window) {

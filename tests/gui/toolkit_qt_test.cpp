@@ -338,6 +338,9 @@ TEST_F(QtToolkitTest, ContextMenuPasteIsNotFilteredAndMovesNoFocus) {
   EXPECT_TRUE(typed.empty());
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(driver->FocusedControl(*form), edit1.get());
+  // The keyboard still types into the field.
+  driver->TypeChar('4');
+  EXPECT_EQ(typed, std::vector<char>{'4'});
 }
 
 TEST_F(QtToolkitTest, MouseDownOnAnEditRunsForEveryButton) {
@@ -454,6 +457,9 @@ TEST_F(QtToolkitTest, SelectAllAndCopyPutTheFieldsTextOnTheClipboard) {
   edit2->CopyToClipboard();
   EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("#0C05C8 é"));
   EXPECT_EQ(kit.GetClipboard().Text(), Cp("#0C05C8 é"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*edit2))->selectedText(), QString::fromUtf8("#0C05C8 é"));
+  // A capture that writes the same text again (every tick at rest) keeps the selection.
+  edit2->SetText(Cp("#0C05C8 é"));
   EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*edit2))->selectedText(), QString::fromUtf8("#0C05C8 é"));
 }
 
@@ -885,6 +891,7 @@ TEST(ColorDialogExecute, OkWritesTheColoursBackInPlaceOrAppended) {
 // configuration folders opens and confirms the dialog with edited custom colours; nothing may
 // appear in those folders.
 TEST(QtSettingsFiles, ColorDialogWritesNoFile) {
+  const auto driver = CreateDriver();
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("config")));
@@ -901,11 +908,12 @@ TEST(QtSettingsFiles, ColorDialogWritesNoFile) {
   EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
   EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
 
-  QStringList files;
+  std::vector<std::string> entries;
+  const QDir root(home.path());
   QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
-  while (it.hasNext()) files << it.next();
-  EXPECT_EQ(files, QStringList{home.path() + QStringLiteral("/config")});
+  while (it.hasNext()) entries.push_back(root.relativeFilePath(it.next()).toStdString());
+  EXPECT_EQ(entries, std::vector<std::string>{"config"});
 }
 
 TEST(QtSettingsFiles, ChildConfirmsAColorDialog) {

@@ -29,6 +29,10 @@ constexpr char kControlProperty[] = "vermandolControl";
 const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 constexpr TColor kBtnText = 0x80000012;
 
+bool SameFont(const Font& a, const Font& b) {
+  return a.name == b.name && a.height == b.height && a.color == b.color;
+}
+
 // Focus moves that the window's enter and exit handlers see: the user's keyboard and mouse
 // inside the window, and the program's own SetFocus. Activation changes (another program, a
 // dialog, a message box) and context menus are not moves inside the window.
@@ -74,12 +78,16 @@ class ControlImpl : public Interface, public ControlCore {
   int Height() const override { return Widget()->height(); }
   void SetVisible(bool visible) override { Widget()->setVisible(visible); }
   bool Visible() const override { return !Widget()->isHidden(); }
+  // Setting what the control already shows changes nothing: no repaint, and a control that
+  // takes its parent's colour or font goes on doing so.
   void SetColor(TColor color) override {
+    if (color == EffectiveColor()) return;
     m_color = color;
     ApplyLook();
   }
   TColor Color() const override { return EffectiveColor(); }
   void SetFont(const Font& font) override {
+    if (SameFont(font, EffectiveFont())) return;
     m_font = font;
     Widget()->setFont(ToQFont(font));
     ApplyLook();
@@ -125,8 +133,11 @@ class FormWidget final : public QWidget {
 
   // Frame and title bar around the client area; zero until the window manager has framed the
   // window, and without a window manager.
+  // Outer geometry: the frame's once the window has been shown, the client area's before (the
+  // window manager has not framed it yet).
+  QRect Outer() const { return m_everShown ? frameGeometry() : geometry(); }
   QMargins Frame() const {
-    const QRect outer = frameGeometry();
+    const QRect outer = Outer();
     const QRect inner = geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
@@ -134,7 +145,7 @@ class FormWidget final : public QWidget {
   QSize RequestedOuterSize() const { return m_outer; }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
-    ResizeKeeping(frameGeometry().topLeft());
+    ResizeKeeping(Outer().topLeft());
   }
   void SetOuterPosition(QPoint topLeft) {
     m_outerPos = topLeft;
@@ -160,17 +171,22 @@ class FormWidget final : public QWidget {
     m_applying = true;
     resize(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
            std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-    if (HasNativeWindow()) windowHandle()->setFramePosition(frameTopLeft);
+    if (m_everShown && HasNativeWindow()) windowHandle()->setFramePosition(frameTopLeft);
     m_applying = false;
     m_outerPos = frameTopLeft;
   }
   void ApplyOuterPosition() {
-    // QWidget::move places the frame where the frame is known; the window's own frame position
-    // makes the window system place the frame, not the client area, where it is not yet.
     const QPoint target = m_outerPos;
     m_applying = true;
-    move(target);
-    if (HasNativeWindow()) windowHandle()->setFramePosition(target);
+    if (!m_everShown && HasNativeWindow()) {
+      // No frame yet: the client area stands where the frame will (put right once shown).
+      setGeometry(QRect(target, size()));
+    } else {
+      // QWidget::move places the frame where the frame is known; the window's own frame
+      // position makes the window system place the frame, not the client area, where it is not.
+      move(target);
+      if (HasNativeWindow()) windowHandle()->setFramePosition(target);
+    }
     m_applying = false;
     m_outerPos = target;
   }
@@ -178,7 +194,9 @@ class FormWidget final : public QWidget {
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
   // is the user's (or the program's) and becomes the new outer geometry.
   void FollowGeometry(QEvent::Type type) {
-    if (m_applying) return;
+    if (type == QEvent::Show) m_everShown = true;
+    // Before the first showing only the setters place the window.
+    if (m_applying || !m_everShown) return;
     if (Frame() != m_frame) {
       // Once Qt has finished placing the window: a resize in the middle of showing it would
       // undo the frame position that Qt is about to apply.
@@ -191,9 +209,9 @@ class FormWidget final : public QWidget {
         });
       }
     } else if (type == QEvent::Move) {
-      m_outerPos = frameGeometry().topLeft();
+      m_outerPos = Outer().topLeft();
     } else if (type == QEvent::Resize) {
-      m_outer = frameGeometry().size();
+      m_outer = Outer().size();
     }
   }
 
@@ -201,6 +219,7 @@ class FormWidget final : public QWidget {
   QPoint m_outerPos;
   QSize m_outer;
   QMargins m_frame;
+  bool m_everShown = false;
   bool m_applying = false;
   bool m_adaptPending = false;
   bool m_activated = false;
@@ -250,10 +269,10 @@ class FormImpl final : public ControlImpl<Form> {
     Window()->SetOuterPosition(QPoint(left, top));
     Window()->SetOuterSize(QSize(width, height));
   }
-  int Left() const override { return Window()->frameGeometry().x(); }
-  int Top() const override { return Window()->frameGeometry().y(); }
-  int Width() const override { return Window()->frameGeometry().width(); }
-  int Height() const override { return Window()->frameGeometry().height(); }
+  int Left() const override { return Window()->Outer().x(); }
+  int Top() const override { return Window()->Outer().y(); }
+  int Width() const override { return Window()->Outer().width(); }
+  int Height() const override { return Window()->Outer().height(); }
   void SetVisible(bool visible) override {
     if (visible) {
       ShowForm(*this, false);
@@ -288,6 +307,7 @@ class FormImpl final : public ControlImpl<Form> {
 
   // Form
   void SetCaption(const std::string& caption) override {
+    if (caption == m_caption) return;
     m_caption = caption;
     Window()->setWindowTitle(FromCp(caption));
   }
@@ -461,6 +481,7 @@ class LabelImpl final : public ControlImpl<Label> {
   }
 
   void SetCaption(const std::string& caption) override {
+    if (caption == m_caption) return;
     m_caption = caption;
     Text()->setText(FromCp(caption));
     AutoSize();
@@ -526,7 +547,10 @@ class EditImpl final : public ControlImpl<Edit> {
     Field()->show();
   }
 
-  void SetText(const std::string& text) override { Field()->setText(FromCp(text)); }
+  // The same text again leaves the field alone, its selection and caret included.
+  void SetText(const std::string& text) override {
+    if (text != Text()) Field()->setText(FromCp(text));
+  }
   std::string Text() const override { return ToCp(Field()->text()); }
   void SetFocus() override { Field()->setFocus(Qt::OtherFocusReason); }
   bool Focused() const override { return Field()->hasFocus(); }
@@ -727,6 +751,7 @@ class PanelImpl final : public ControlImpl<Panel> {
   }
 
   void SetCaption(const std::string& caption) override {
+    if (caption == m_caption) return;
     m_caption = caption;
     Widget()->update();
   }
