@@ -38,8 +38,9 @@ std::vector<std::string>::iterator FindLine(std::vector<std::string>& lines,
                                             std::string_view name) {
   for (auto it = lines.begin(); it != lines.end(); ++it) {
     const std::size_t equals = it->find('=');
-    const std::string_view lineName =
-        equals == std::string::npos ? std::string_view(*it) : std::string_view(*it).substr(0, equals);
+    const std::string_view lineName = equals == std::string::npos
+                                          ? std::string_view(*it)
+                                          : std::string_view(*it).substr(0, equals);
     if (EqualsIgnoringCase(lineName, name)) return it;
   }
   return lines.end();
@@ -54,7 +55,8 @@ bool ColorDialog::Execute() {
     const auto line = FindLine(CustomColors, CustomColorName(n));
     if (line == CustomColors.end()) continue;
     const std::size_t equals = line->find('=');
-    const std::string value = equals == std::string::npos ? std::string() : line->substr(equals + 1);
+    const std::string value =
+        equals == std::string::npos ? std::string() : line->substr(equals + 1);
     if (!value.empty()) custom[n] = static_cast<std::uint32_t>(StrToInt("$" + value));
   }
 

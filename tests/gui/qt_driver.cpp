@@ -113,7 +113,8 @@ class ColorDialogWatcher final : public QObject {
     }
     if (answer.custom) {
       for (std::size_t i = 0; i < answer.custom->size() && i < 16; ++i) {
-        QColorDialog::setCustomColor(static_cast<int>(i), tk::qt::FromColorRef((*answer.custom)[i]));
+        QColorDialog::setCustomColor(static_cast<int>(i),
+                                     tk::qt::FromColorRef((*answer.custom)[i]));
       }
     }
     dialog.setCurrentColor(tk::qt::FromColorRef(*answer.color));
@@ -131,7 +132,8 @@ class QtDriver final : public Driver {
     m_toolkit = tk::CreateNativeToolkit(argc, argv);
     // As the program's entry does.
     m_toolkit->SetTitle("Vermandol");
-    m_toolkit->SetMessageBoxHook([this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
+    m_toolkit->SetMessageBoxHook(
+        [this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
     qApp->installEventFilter(&m_watcher);
   }
 

@@ -303,11 +303,13 @@ TEST_F(QtToolkitTest, TabVisitsOnlyEditsAndListsInTabOrder) {
     driver->PressKey(Driver::Key::Tab);
     visited.push_back(driver->FocusedControl(*form));
   }
-  EXPECT_EQ(visited, (std::vector<tk::Control*>{edit2.get(), edit1.get(), list.get(), edit2.get()}));
+  EXPECT_EQ(visited,
+            (std::vector<tk::Control*>{edit2.get(), edit1.get(), list.get(), edit2.get()}));
   driver->PressKey(Driver::Key::Backtab);
   EXPECT_EQ(driver->FocusedControl(*form), list.get());
 
-  for (QWidget* neverFocused : {WidgetOf(*panel), WidgetOf(*button), WidgetOf(*label), WidgetOf(*image)}) {
+  for (QWidget* neverFocused :
+       {WidgetOf(*panel), WidgetOf(*button), WidgetOf(*label), WidgetOf(*image)}) {
     EXPECT_EQ(neverFocused->focusPolicy(), Qt::NoFocus);
   }
 }
@@ -358,53 +360,92 @@ TEST_F(QtToolkitTest, MouseDownOnAnEditRunsForEveryButton) {
 // ---------------------------------------------------------------------------------------------
 // Keys
 
+// One key stroke of the user: a typed character, a key, or the paste shortcut.
+struct Stroke {
+  enum class Kind { Type, Press, Paste } kind;
+  char ch = 0;
+  Driver::Key key = Driver::Key::Return;
+  tk::ShiftState shift{};
+
+  void PlayOn(Driver& driver) const {
+    switch (kind) {
+      case Kind::Type:
+        driver.TypeChar(ch, shift);
+        break;
+      case Kind::Press:
+        driver.PressKey(key, shift);
+        break;
+      case Kind::Paste:
+        driver.PressPasteShortcut();
+        break;
+    }
+  }
+};
+Stroke Type(char ch) { return {Stroke::Kind::Type, ch}; }
+Stroke Press(Driver::Key key, tk::ShiftState shift = {}) {
+  return {Stroke::Kind::Press, 0, key, shift};
+}
+Stroke Paste() { return {Stroke::Kind::Paste}; }
+
+enum class Filter { Pass, Discard, Upper, CommaForDot };
+
+void ApplyFilter(Filter filter, char& key) {
+  switch (filter) {
+    case Filter::Pass:
+      break;
+    case Filter::Discard:
+      key = 0;
+      break;
+    case Filter::Upper:
+      if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+      break;
+    case Filter::CommaForDot:
+      if (key == '.') key = ',';
+      break;
+  }
+}
+
 // Key-down first for every key, then key-press for a key that types a character; the filter
 // decides what the field receives.
 TEST_F(QtToolkitTest, KeysGoThroughKeyDownAndKeyPress) {
+  using Key = Driver::Key;
   struct Case {
     const char* name;
-    std::function<void(Driver&)> press;
-    std::function<void(char&)> filter;
+    std::vector<Stroke> strokes;
+    Filter filter;
     std::string before;
     std::string after;
     std::vector<std::uint16_t> keyDowns;
     std::vector<int> keyPresses;
   };
-  const auto pass = [](char&) {};
-  const auto discard = [](char& k) { k = 0; };
-  const auto upper = [](char& k) {
-    if (k >= 'a' && k <= 'z') k = static_cast<char>(k - 'a' + 'A');
-  };
-  const auto commaForDot = [](char& k) {
-    if (k == '.') k = ',';
-  };
+  const tk::ShiftState shifted{true, false, false};
   const Case cases[] = {
-      {"typed letter", [](Driver& d) { d.TypeChar('a'); }, pass, "", "a", {'A'}, {'a'}},
-      {"replaced", [](Driver& d) { d.TypeChar('f'); }, upper, "#", "#F", {'F'}, {'f'}},
-      {"replaced by a comma", [](Driver& d) { d.TypeChar('.'); }, commaForDot, "1", "1,", {0xBE}, {'.'}},
-      {"discarded", [](Driver& d) { d.TypeChar('x'); }, discard, "12", "12", {'X'}, {'x'}},
-      {"accented", [](Driver& d) { d.TypeChar('\xE9'); }, pass, "", "\xE9", {0}, {0xE9}},
-      {"backspace", [](Driver& d) { d.TypeChar('\b'); }, pass, "12", "1", {8}, {8}},
-      {"backspace discarded", [](Driver& d) { d.TypeChar('\b'); }, discard, "12", "12", {8}, {8}},
-      {"return", [](Driver& d) { d.PressKey(Driver::Key::Return); }, pass, "1", "1", {13}, {13}},
-      {"keypad enter", [](Driver& d) { d.PressKey(Driver::Key::KeypadEnter); }, pass, "1", "1",
-       {13}, {13}},
-      {"shifted return", [](Driver& d) { d.PressKey(Driver::Key::Return, {true, false, false}); },
-       pass, "1", "1", {16, 13}, {13}},
-      {"delete types nothing", [](Driver& d) {
-         d.PressKey(Driver::Key::Home);
-         d.PressKey(Driver::Key::Delete);
-       }, discard, "12", "2", {0x24, 0x2E}, {}},
-      {"arrows type nothing", [](Driver& d) {
-         d.PressKey(Driver::Key::Left);
-         d.TypeChar('3');
-         d.PressKey(Driver::Key::End);
-         d.TypeChar('4');
-       }, pass, "12", "1324", {0x25, '3', 0x23, '4'}, {'3', '4'}},
-      {"Ctrl+V discarded does not paste", [](Driver& d) { d.PressPasteShortcut(); }, discard, "1",
-       "1", {17, 'V'}, {22}},
-      {"Ctrl+V passed pastes", [](Driver& d) { d.PressPasteShortcut(); }, pass, "1", "1pasted",
-       {17, 'V'}, {22}},
+      {"typed letter", {Type('a')}, Filter::Pass, "", "a", {'A'}, {'a'}},
+      {"replaced", {Type('f')}, Filter::Upper, "#", "#F", {'F'}, {'f'}},
+      {"replaced by a comma", {Type('.')}, Filter::CommaForDot, "1", "1,", {0xBE}, {'.'}},
+      {"discarded", {Type('x')}, Filter::Discard, "12", "12", {'X'}, {'x'}},
+      {"accented", {Type('\xE9')}, Filter::Pass, "", "\xE9", {0}, {0xE9}},
+      {"backspace", {Type('\b')}, Filter::Pass, "12", "1", {8}, {8}},
+      {"backspace discarded", {Type('\b')}, Filter::Discard, "12", "12", {8}, {8}},
+      {"return", {Press(Key::Return)}, Filter::Pass, "1", "1", {13}, {13}},
+      {"keypad enter", {Press(Key::KeypadEnter)}, Filter::Pass, "1", "1", {13}, {13}},
+      {"shifted return", {Press(Key::Return, shifted)}, Filter::Pass, "1", "1", {16, 13}, {13}},
+      {"delete types nothing",
+       {Press(Key::Home), Press(Key::Delete)},
+       Filter::Discard,
+       "12",
+       "2",
+       {0x24, 0x2E},
+       {}},
+      {"arrows type nothing",
+       {Press(Key::Left), Type('3'), Press(Key::End), Type('4')},
+       Filter::Pass,
+       "12",
+       "1324",
+       {0x25, '3', 0x23, '4'},
+       {'3', '4'}},
+      {"Ctrl+V discarded does not paste", {Paste()}, Filter::Discard, "1", "1", {17, 'V'}, {22}},
+      {"Ctrl+V passed pastes", {Paste()}, Filter::Pass, "1", "1pasted", {17, 'V'}, {22}},
   };
   ShowAndFocusEdit1();
   for (const Case& c : cases) {
@@ -415,10 +456,10 @@ TEST_F(QtToolkitTest, KeysGoThroughKeyDownAndKeyPress) {
     edit1->OnKeyDown = [&](std::uint16_t& key, tk::ShiftState) { downs.push_back(key); };
     edit1->OnKeyPress = [&](char& key) {
       presses.push_back(static_cast<unsigned char>(key));
-      c.filter(key);
+      ApplyFilter(c.filter, key);
     };
     edit1->SetText(c.before);
-    c.press(*driver);
+    for (const Stroke& stroke : c.strokes) stroke.PlayOn(*driver);
     EXPECT_EQ(edit1->Text(), c.after);
     EXPECT_EQ(downs, c.keyDowns);
     EXPECT_EQ(presses, c.keyPresses);
@@ -457,10 +498,12 @@ TEST_F(QtToolkitTest, SelectAllAndCopyPutTheFieldsTextOnTheClipboard) {
   edit2->CopyToClipboard();
   EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("#0C05C8 é"));
   EXPECT_EQ(kit.GetClipboard().Text(), Cp("#0C05C8 é"));
-  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*edit2))->selectedText(), QString::fromUtf8("#0C05C8 é"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*edit2))->selectedText(),
+            QString::fromUtf8("#0C05C8 é"));
   // A capture that writes the same text again (every tick at rest) keeps the selection.
   edit2->SetText(Cp("#0C05C8 é"));
-  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*edit2))->selectedText(), QString::fromUtf8("#0C05C8 é"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*edit2))->selectedText(),
+            QString::fromUtf8("#0C05C8 é"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,7 +617,8 @@ TEST_F(QtToolkitTest, ColoursArePaintedResolvedAndReadBackAsSet) {
 TEST_F(QtToolkitTest, HintsOnlyWhereSet) {
   panel->SetHint(Cp("couleur récupérée après 2 secondes d'immobilité   "));
   EXPECT_EQ(panel->Hint(), Cp("couleur récupérée après 2 secondes d'immobilité   "));
-  EXPECT_EQ(WidgetOf(*panel)->toolTip(), QString::fromUtf8("couleur récupérée après 2 secondes d'immobilité   "));
+  EXPECT_EQ(WidgetOf(*panel)->toolTip(),
+            QString::fromUtf8("couleur récupérée après 2 secondes d'immobilité   "));
   EXPECT_TRUE(WidgetOf(*edit1)->toolTip().isEmpty());
   panel->SetHint("");
   EXPECT_TRUE(WidgetOf(*panel)->toolTip().isEmpty());
@@ -591,10 +635,12 @@ TEST_F(QtToolkitTest, SwitchingOnARunningTimerDoesNotRestartIt) {
   EXPECT_TRUE(timer->Enabled());
   EXPECT_EQ(timer->Interval(), 100);
   // Switched on again and again, faster than its interval, as mouse moves do.
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    timer->SetEnabled(true);
-    return ticks >= 2;
-  }, kWait));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        timer->SetEnabled(true);
+        return ticks >= 2;
+      },
+      kWait));
   timer->SetEnabled(false);
   EXPECT_FALSE(timer->Enabled());
 }
@@ -751,7 +797,8 @@ TEST_F(QtToolkitTest, ColorDialogOpensOnTheResolvedColourWithTheCustomColours) {
   EXPECT_FALSE(dialog->Execute());
   const auto seen = driver->LastColorDialog();
   ASSERT_TRUE(seen.has_value());
-  const ColorRef buttonFace = tk::qt::ToColorRef(QGuiApplication::palette().color(QPalette::Button));
+  const ColorRef buttonFace =
+      tk::qt::ToColorRef(QGuiApplication::palette().color(QPalette::Button));
   EXPECT_EQ(seen->initial, buttonFace);
   ASSERT_EQ(seen->custom.size(), 16u);
   EXPECT_EQ(seen->custom[0], buttonFace);
@@ -817,7 +864,9 @@ class RecordingColorDialog final : public tk::ColorDialog {
     custom = returned;
     return true;
   }
-  ColorRef Resolve(TColor color) const override { return IsSystemColor(color) ? 0x00C0FFEE : color; }
+  ColorRef Resolve(TColor color) const override {
+    return IsSystemColor(color) ? 0x00C0FFEE : color;
+  }
 };
 
 TEST(ColorDialogExecute, ReadsTheCustomColourLines) {

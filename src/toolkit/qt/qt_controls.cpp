@@ -600,7 +600,8 @@ class EditImpl final : public ControlImpl<Edit> {
   EditWidget* Field() const { return static_cast<EditWidget*>(Widget()); }
 };
 
-EditWidget::EditWidget(EditImpl& owner, QWidget* parent) : Themed<QLineEdit>(parent), m_edit(owner) {
+EditWidget::EditWidget(EditImpl& owner, QWidget* parent)
+    : Themed<QLineEdit>(parent), m_edit(owner) {
   // The sunken edge is drawn by paintEvent, two pixels wide, as around a Windows edit.
   setFrame(false);
   setContentsMargins(2, 2, 2, 2);
@@ -966,8 +967,8 @@ void ComboWidget::paintEvent(QPaintEvent*) {
   }
   painter.setFont(font());
   painter.setPen(text);
-  painter.drawText(field.adjusted(3, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   currentText());
+  painter.drawText(field.adjusted(3, 0, -1, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText());
 }
 
 }  // namespace

@@ -80,7 +80,9 @@ ColorRef ToColorRef(const QColor& color) {
   return MakeColorRef(color.red(), color.green(), color.blue());
 }
 
-QColor FromColorRef(ColorRef color) { return QColor(GetRed(color), GetGreen(color), GetBlue(color)); }
+QColor FromColorRef(ColorRef color) {
+  return QColor(GetRed(color), GetGreen(color), GetBlue(color));
+}
 
 QFont ToQFont(const Font& font) {
   QString family = FromCp(font.name);
@@ -104,13 +106,15 @@ QFont ToQFont(const Font& font) {
 
 std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
   const int key = event.key();
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<std::uint16_t>('A' + key - Qt::Key_A);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z)
+    return static_cast<std::uint16_t>('A' + key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) {
     const int digit = key - Qt::Key_0;
     return static_cast<std::uint16_t>((event.modifiers() & Qt::KeypadModifier) ? 0x60 + digit
                                                                                : '0' + digit);
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<std::uint16_t>(0x70 + key - Qt::Key_F1);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+    return static_cast<std::uint16_t>(0x70 + key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
