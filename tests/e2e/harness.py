@@ -5,6 +5,7 @@ focus and topmost are real), and the program copied into a private folder, so th
 file beside it is the test's own. Everything it started is ended when the session closes.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -67,6 +68,12 @@ def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def _end_with_parent():
+    # A test killed by CTest's timeout runs no cleanup; the kernel then ends what it started.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class Screenshot:
     """The whole screen, read once; pixels by absolute coordinates."""
 
@@ -85,7 +92,8 @@ class Screenshot:
 
     def colours(self, rect):
         left, top, width, height = rect
-        return {self.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)}
+        return {self.pixel(x, y)
+                for y in range(top, top + height) for x in range(left, left + width)}
 
 
 class Session:
@@ -115,9 +123,11 @@ class Session:
         self._start_display()
 
     def spawn(self, args, **kwargs):
+        """Starts a program on the session's display; it ends with the session at the latest."""
         log = open(os.path.join(self.folder, os.path.basename(args[0]) + ".log"), "ab")
         process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
-                                   stderr=subprocess.STDOUT, start_new_session=True, **kwargs)
+                                   stderr=subprocess.STDOUT, start_new_session=True,
+                                   preexec_fn=_end_with_parent, **kwargs)
         log.close()
         self.add_cleanup(self._end, process)
         return process
@@ -154,7 +164,8 @@ class Session:
         result = subprocess.run(args, env=self.env, input=input, capture_output=True,
                                 timeout=timeout)
         if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(args)} failed: {result.stderr.decode(errors='replace')}")
+            raise AssertionError(
+                f"{' '.join(args)} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout.decode(errors="replace")
 
     # The program.
@@ -268,8 +279,8 @@ class Session:
         self.run(["xsetroot", "-bitmap", path, "-fg", foreground, "-bg", background])
 
     def screenshot(self):
-        out = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                             capture_output=True, timeout=20)
+        out = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True, timeout=20)
         if out.returncode != 0:
             raise AssertionError("import failed: " + out.stderr.decode(errors="replace"))
         return Screenshot(out.stdout)
@@ -307,7 +318,8 @@ class Session:
         """Puts data on the clipboard from another program, which serves it until replaced."""
         process = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,
                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+                                   stderr=subprocess.DEVNULL, start_new_session=True,
+                                   preexec_fn=_end_with_parent)
         self.add_cleanup(self._end, process)
         process.stdin.write(data)
         process.stdin.close()
