@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -864,6 +865,18 @@ class ItemHeightDelegate final : public QStyledItemDelegate {
   }
 };
 
+// The style of the application, but a list that opens below its field instead of over it.
+class DropDownBelowStyle final : public QProxyStyle {
+ public:
+  explicit DropDownBelowStyle(QObject* owner) { setParent(owner); }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 class ComboBoxImpl;
 
 class ComboWidget final : public Themed<QComboBox> {
@@ -886,7 +899,7 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     list->setEditable(false);
     list->setFocusPolicy(Qt::StrongFocus);
     // The list drops below the field, as a Windows drop-down list does.
-    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    list->setStyle(new DropDownBelowStyle(list));
     m_delegate = new ItemHeightDelegate(list);
     list->setItemDelegate(m_delegate);
     // Only the user's pick raises OnChange; a selection set by code does not.

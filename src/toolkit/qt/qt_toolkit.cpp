@@ -166,7 +166,10 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   // that closes while the window is hidden must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vermandol.Vermandol"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vermandol/icons/vermandol-256.png")));
+  // A small icon for the title bar and the task bar: each size given goes to the X server and
+  // costs memory (a 256-pixel one about a megabyte); desktops take large ones from the
+  // installed icon theme through the desktop file name.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vermandol/icons/vermandol-48.png")));
   // No application display name: Qt would append it to every window caption.
   m_title = ToCp(QCoreApplication::applicationName());
 }
