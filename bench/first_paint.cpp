@@ -3,7 +3,9 @@
 // colour (the program has painted). The program is left running.
 //
 // Usage: first_paint [--log FILE] --probe X,Y --colour RRGGBB -- PROGRAM [ARGS...]
-// Prints: pid=N window=0xW mapped_ms=M exposed_ms=E painted_ms=P
+// Prints: pid=N window=0xW mapped_ms=M exposed_ms=E painted_ms=P cpu_ms=C, the last being the
+// processor time the program had used when it had painted (its threads' run time), which a
+// loaded machine does not inflate as it does the others.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -61,6 +65,19 @@ long ProbeColour(Display* display, Window window, int x, int y) {
   colour.pixel = pixel;
   XQueryColor(display, DefaultColormap(display, DefaultScreen(display)), &colour);
   return ((colour.red >> 8) << 16) | ((colour.green >> 8) << 8) | (colour.blue >> 8);
+}
+
+// Run time of all the process's threads, from the scheduler's statistics.
+double CpuMilliseconds(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double nanoseconds = 0;
+    if (stat >> nanoseconds) total += nanoseconds / 1e6;
+  }
+  return total;
 }
 
 int Usage() {
@@ -121,7 +138,7 @@ int main(int argc, char** argv) {
 
   std::set<Window> created;
   Window window = 0;
-  double mapped = -1, exposed = -1, painted = -1;
+  double mapped = -1, exposed = -1, painted = -1, cpu = -1;
   while (painted < 0 && Clock::now() - start < kTimeout) {
     while (XPending(display) > 0) {
       XEvent event;
@@ -140,8 +157,10 @@ int main(int argc, char** argv) {
       }
     }
     if (exposed >= 0) {
-      if (ProbeColour(display, window, probeX, probeY) == wanted)
+      if (ProbeColour(display, window, probeX, probeY) == wanted) {
         painted = MillisecondsSince(start);
+        cpu = CpuMilliseconds(pid);
+      }
       // Polled every millisecond: the measure is as fine as that.
       pollfd p{ConnectionNumber(display), POLLIN, 0};
       poll(&p, 1, 1);
@@ -150,8 +169,8 @@ int main(int argc, char** argv) {
       poll(&p, 1, 100);
     }
   }
-  std::printf("pid=%d window=0x%lx mapped_ms=%.1f exposed_ms=%.1f painted_ms=%.1f\n",
-              static_cast<int>(pid), window, mapped, exposed, painted);
+  std::printf("pid=%d window=0x%lx mapped_ms=%.1f exposed_ms=%.1f painted_ms=%.1f cpu_ms=%.1f\n",
+              static_cast<int>(pid), window, mapped, exposed, painted, cpu);
   XCloseDisplay(display);
   return painted >= 0 ? 0 : 1;
 }
