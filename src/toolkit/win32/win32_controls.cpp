@@ -1092,7 +1092,10 @@ class EditImpl final : public ControlImpl<Edit> {
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN: {
-        const LRESULT result = Default(message, wParam, lParam);
+        // Wine's edit pastes the X selection on a middle click; a Windows edit ignores it.
+        const LRESULT result = message == WM_MBUTTONDOWN
+                                   ? DefWindowProcA(m_hwnd, message, wParam, lParam)
+                                   : Default(message, wParam, lParam);
         MouseButton button = MouseButton::Left;
         MouseButtonOf(message, button);
         const ShiftState shift = MouseShift(wParam);
