@@ -631,7 +631,10 @@ TEST_F(QtToolkitTest, SwitchingOnARunningTimerDoesNotRestartIt) {
   auto timer = kit.CreateTimer();
   int ticks = 0;
   timer->OnTimer = [&] { ++ticks; };
+  EXPECT_FALSE(timer->Enabled());
+  EXPECT_EQ(timer->Interval(), 1000);
   timer->SetInterval(100);
+  timer->SetEnabled(true);
   EXPECT_TRUE(timer->Enabled());
   EXPECT_EQ(timer->Interval(), 100);
   // Switched on again and again, faster than its interval, as mouse moves do.
@@ -653,6 +656,7 @@ TEST_F(QtToolkitTest, ATickThatRaisesIsShownAndTheTimerGoesOn) {
     throw EWin32Error(Cp("Une fonction de l'API Win32 a échoué"));
   };
   timer->SetInterval(10);
+  timer->SetEnabled(true);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, kWait));
   timer->SetEnabled(false);
   const auto boxes = driver->TakeMessageBoxes();
@@ -666,6 +670,7 @@ TEST_F(QtToolkitTest, ATimerSwitchedOffDoesNotTick) {
   auto timer = kit.CreateTimer();
   int ticks = 0;
   timer->OnTimer = [&] { ++ticks; };
+  timer->SetEnabled(true);
   timer->SetEnabled(false);
   timer->SetInterval(1);
   EXPECT_FALSE(timer->Enabled());
@@ -721,6 +726,7 @@ TEST_F(QtToolkitTest, RealMessageBoxIsModalWithTheApplicationTitleAndTimersTick)
   int ticks = 0;
   timer->OnTimer = [&] { ++ticks; };
   timer->SetInterval(10);
+  timer->SetEnabled(true);
   QString title;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;

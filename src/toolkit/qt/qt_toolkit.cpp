@@ -101,6 +101,7 @@ QtTimer::QtTimer(Toolkit& toolkit) : m_toolkit(toolkit) {
 }
 
 void QtTimer::SetInterval(int milliseconds) {
+  if (milliseconds == m_interval) return;
   m_interval = milliseconds;
   Restart();
 }

@@ -40,9 +40,9 @@ class QtTimer final : public Timer {
 
   Toolkit& m_toolkit;
   QTimer m_timer;
-  // A new timer is switched on with one second, as a timer that a layout leaves untouched.
+  // A new timer is off, with one second, as on every toolkit.
   int m_interval = 1000;
-  bool m_enabled = true;
+  bool m_enabled = false;
 };
 
 class QtColorDialog final : public ColorDialog {
