@@ -166,7 +166,13 @@ class QtDriver final : public Driver {
   }
 
   void TypeChar(char ch, tk::ShiftState shift) override {
-    SendKey(KeyOfChar(ch), QString(tk::qt::FromCpChar(ch)), ModifiersOf(shift));
+    Qt::KeyboardModifiers modifiers = ModifiersOf(shift);
+    // The other control characters are typed with Ctrl and a letter.
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte >= 1 && byte <= 26 && ch != '\b' && ch != '\t' && ch != '\r') {
+      modifiers |= Qt::ControlModifier;
+    }
+    SendKey(KeyOfChar(ch), QString(tk::qt::FromCpChar(ch)), modifiers);
   }
 
   void PressKey(Key key, tk::ShiftState shift) override {

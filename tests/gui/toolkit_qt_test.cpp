@@ -112,9 +112,6 @@ class QtToolkitTest : public ::testing::Test {
 
 using Events = std::vector<std::string>;
 
-// ---------------------------------------------------------------------------------------------
-// The form
-
 // Left, Top, Width and Height are the outer frame's. Before the window is shown it has no frame;
 // once the frame is known (the offscreen platform gives one too) the outer size and position
 // asked for stay, and the client area shrinks inside them.
@@ -271,9 +268,6 @@ TEST_F(QtToolkitTest, HiddenControlsLeaveTheSurfaceFree) {
   EXPECT_EQ(moves, 1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Focus
-
 TEST_F(QtToolkitTest, FocusMovesInsideTheWindowRunExitBeforeEnter) {
   ShowAndFocusEdit1();
   driver->PressKey(Driver::Key::Tab);
@@ -356,9 +350,6 @@ TEST_F(QtToolkitTest, MouseDownOnAnEditRunsForEveryButton) {
                                                  tk::MouseButton::Middle}));
   EXPECT_TRUE(events.empty());
 }
-
-// ---------------------------------------------------------------------------------------------
-// Keys
 
 // One key stroke of the user: a typed character, a key, or the paste shortcut.
 struct Stroke {
@@ -506,9 +497,6 @@ TEST_F(QtToolkitTest, SelectAllAndCopyPutTheFieldsTextOnTheClipboard) {
             QString::fromUtf8("#0C05C8 é"));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Panels, lists, labels
-
 TEST_F(QtToolkitTest, PanelClickIsAReleaseInsideAfterAPressInside) {
   int clicks = 0;
   panel->OnClick = [&] { ++clicks; };
@@ -563,9 +551,6 @@ TEST_F(QtToolkitTest, LabelSizesItselfToItsCaption) {
   EXPECT_EQ(label->Top(), 147);
   EXPECT_EQ(label->Width(), QFontMetrics(WidgetOf(*label)->font()).horizontalAdvance("X Y "));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Fonts, colours, hints
 
 TEST_F(QtToolkitTest, FontsMapToMetricCompatibleFacesByPixelHeight) {
   form->SetFont({"MS Sans Serif", -11, clWindowText});
@@ -624,9 +609,6 @@ TEST_F(QtToolkitTest, HintsOnlyWhereSet) {
   EXPECT_TRUE(WidgetOf(*panel)->toolTip().isEmpty());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Timer
-
 TEST_F(QtToolkitTest, SwitchingOnARunningTimerDoesNotRestartIt) {
   auto timer = kit.CreateTimer();
   int ticks = 0;
@@ -679,9 +661,6 @@ TEST_F(QtToolkitTest, ATimerSwitchedOffDoesNotTick) {
   timer->SetEnabled(true);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 1; }, kWait));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Error display and message boxes
 
 TEST_F(QtToolkitTest, GuardShowsTheErrorAndProcessingGoesOn) {
   int clicks = 0;
@@ -752,9 +731,6 @@ TEST_F(QtToolkitTest, RealMessageBoxIsModalWithTheApplicationTitleAndTimersTick)
   EXPECT_GE(ticksWhileOpen, 2);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Clipboard
-
 TEST_F(QtToolkitTest, ClipboardHoldsPlainText) {
   tk::Clipboard& clipboard = kit.GetClipboard();
   clipboard.SetText(Cp("255,128,  0 ou #FF8000 é"));
@@ -780,9 +756,6 @@ TEST_F(QtToolkitTest, ClipboardThatCannotBeOpenedRaises) {
   EXPECT_EQ(clipboard.Text(), "before");
   tk::qt::SetClipboardUnavailable(kit, false);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Colour dialog
 
 std::vector<std::string> PresetLines() {
   return {"ColorA=8000000F", "ColorB=DAFEE7", "ColorC=D9FAFF", "ColorD=FFE0B3",

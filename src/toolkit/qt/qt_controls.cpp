@@ -59,8 +59,6 @@ void PrepareControlWidget(QWidget* widget) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-
 class FormImpl;
 
 template <class Interface>
@@ -125,25 +123,21 @@ class ControlImpl : public Interface, public ControlCore {
   virtual void AfterFont() {}
 };
 
-// ---------------------------------------------------------------------------------------------
-// Form
-
 class FormWidget final : public QWidget {
  public:
   explicit FormWidget(FormImpl& owner);
 
-  // Frame and title bar around the client area; zero until the window manager has framed the
-  // window, and without a window manager.
   // Outer geometry: the frame's once the window has been shown, the client area's before (the
   // window manager has not framed it yet).
   QRect Outer() const { return m_everShown ? frameGeometry() : geometry(); }
+  // Frame and title bar around the client area; zero until the window manager has framed the
+  // window, and without a window manager.
   QMargins Frame() const {
     const QRect outer = Outer();
     const QRect inner = geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
   }
-  QSize RequestedOuterSize() const { return m_outer; }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
     ResizeKeeping(Outer().topLeft());
@@ -401,9 +395,6 @@ void FormWidget::closeEvent(QCloseEvent* event) {
   if (m_quitOnClose) QCoreApplication::quit();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Shared parts
-
 ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
                          std::optional<TColor> ownColor)
     : m_toolkit(toolkit), m_form(form), m_widget(widget), m_self(self), m_color(ownColor) {
@@ -463,9 +454,6 @@ class Themed : public Base {
   }
 };
 
-// ---------------------------------------------------------------------------------------------
-// Label
-
 class LabelImpl final : public ControlImpl<Label> {
  public:
   LabelImpl(Toolkit& toolkit, FormImpl& form)
@@ -515,9 +503,6 @@ class LabelImpl final : public ControlImpl<Label> {
 
   std::string m_caption;
 };
-
-// ---------------------------------------------------------------------------------------------
-// Edit
 
 class EditImpl;
 
@@ -720,9 +705,6 @@ void EditWidget::paintEvent(QPaintEvent* event) {
   DrawSunkenEdge(painter, rect());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Panel
-
 class PanelImpl;
 
 class PanelWidget final : public Themed<QWidget> {
@@ -799,9 +781,6 @@ void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) m_panel.RunClick();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Speed button
-
 class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
@@ -828,9 +807,6 @@ class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
   void ApplyLook() override { Widget()->update(); }
 };
 
-// ---------------------------------------------------------------------------------------------
-// Image
-
 class ImageImpl final : public ControlImpl<Image> {
  public:
   ImageImpl(Toolkit& toolkit, FormImpl& form)
@@ -849,9 +825,6 @@ class ImageImpl final : public ControlImpl<Image> {
   void ApplyLook() override { Widget()->update(); }
   QPoint BackgroundProbe() const override { return {0, 0}; }
 };
-
-// ---------------------------------------------------------------------------------------------
-// Drop-down list
 
 class ItemHeightDelegate final : public QStyledItemDelegate {
  public:
@@ -985,8 +958,6 @@ void ComboWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }
 

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 
@@ -60,8 +59,6 @@ class ActivationReturn {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-
 void QtClipboard::CheckAvailable() const {
   if (m_unavailable || QGuiApplication::clipboard() == nullptr) throw Exception(kClipboardError);
 }
@@ -87,8 +84,6 @@ std::string QtClipboard::Text() {
   if (clipboard == nullptr) return {};
   return ToCp(clipboard->text(QClipboard::Clipboard));
 }
-
-// ---------------------------------------------------------------------------------------------
 
 QtTimer::QtTimer(Toolkit& toolkit) : m_toolkit(toolkit) {
   // A tick that raises is shown and the timer goes on.
@@ -122,8 +117,6 @@ void QtTimer::Restart() {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-
 ColorRef QtColorDialog::Resolve(TColor color) const {
   return IsSystemColor(color) ? ToColorRef(ResolveColor(color)) : color;
 }
@@ -154,8 +147,6 @@ bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
   }
   return true;
 }
-
-// ---------------------------------------------------------------------------------------------
 
 QtToolkit::QtToolkit(int& argc, char** argv) {
   if (QCoreApplication::instance() == nullptr) {
