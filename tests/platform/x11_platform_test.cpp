@@ -209,6 +209,18 @@ TEST_F(X11PlatformTest, ScreenIsTheMainDisplayAndCanBeSampled) {
   EXPECT_EQ(m_platform->UnavailableReason(), "");
 }
 
+TEST_F(X11PlatformTest, MainDisplayIsThePrimaryMonitor) {
+  if (!XServer::Installed("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+  // Two monitors side by side on the one screen, the right one primary.
+  ASSERT_EQ(std::system("xrandr --setmonitor left 440/100x480/100+0+0 none && "
+                        "xrandr --setmonitor '*right' 200/100x480/100+440+0 none"),
+            0);
+  const Size primary = m_platform->ScreenSize();
+  std::system("xrandr --delmonitor left; xrandr --delmonitor right");
+  EXPECT_EQ(primary, (Size{200, 480}));
+  EXPECT_EQ(m_platform->ScreenSize(), (Size{kWidth, kHeight}));
+}
+
 // Waits, on the test's own connection, until `done` holds; false after 10 s.
 bool Await(Display* display, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

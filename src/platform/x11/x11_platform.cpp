@@ -1,13 +1,19 @@
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+// After the standard headers: Xlibint.h defines min and max as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/randr.h>
+#include <X11/extensions/randrproto.h>
+#undef min
+#undef max
 
 #include "platform/platform.h"
 #include "runtime/cp1252.h"
@@ -64,68 +70,66 @@ struct Channel {
   }
 };
 
-// The primary monitor through RandR 1.5, loaded at run time so that building needs no more
-// than Xlib; the layout of XRRMonitorInfo is part of libXrandr's stable ABI.
-struct MonitorInfo {
-  Atom name;
-  Bool primary;
-  Bool automatic;
-  int noutput;
-  int x;
-  int y;
-  int width;
-  int height;
-  int mwidth;
-  int mheight;
-  XID* outputs;
-};
+// The main display: RandR 1.5's primary monitor, else the one at the origin, else the first.
+// Asked in the protocol directly, which spares loading libXrandr (and libXext) for one request;
+// false when the server has no RandR 1.5 or lists no monitor.
+// Xlib's request macros expect the connection to be called dpy.
+bool MainMonitor(Display* dpy, Window root, Size& size) {
+  int opcode = 0, event = 0, error = 0;
+  if (!XQueryExtension(dpy, RANDR_NAME, &opcode, &event, &error)) return false;
 
-class RandR {
- public:
-  RandR() {
-    void* lib = dlopen("libXrandr.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (lib == nullptr) return;
-    m_queryExtension = reinterpret_cast<QueryExtension>(dlsym(lib, "XRRQueryExtension"));
-    m_queryVersion = reinterpret_cast<QueryVersion>(dlsym(lib, "XRRQueryVersion"));
-    m_getMonitors = reinterpret_cast<GetMonitors>(dlsym(lib, "XRRGetMonitors"));
-    m_freeMonitors = reinterpret_cast<FreeMonitors>(dlsym(lib, "XRRFreeMonitors"));
+  LockDisplay(dpy);
+  xRRQueryVersionReq* version = nullptr;
+  GetReq(RRQueryVersion, version);
+  version->reqType = static_cast<CARD8>(opcode);
+  version->randrReqType = X_RRQueryVersion;
+  version->majorVersion = 1;
+  version->minorVersion = 5;
+  xRRQueryVersionReply versionReply{};
+  const bool versionRead = _XReply(dpy, reinterpret_cast<xReply*>(&versionReply), 0, xTrue);
+  UnlockDisplay(dpy);
+  SyncHandle();
+  if (!versionRead || versionReply.majorVersion < 1 ||
+      (versionReply.majorVersion == 1 && versionReply.minorVersion < 5))
+    return false;
+
+  LockDisplay(dpy);
+  xRRGetMonitorsReq* request = nullptr;
+  GetReq(RRGetMonitors, request);
+  request->reqType = static_cast<CARD8>(opcode);
+  request->randrReqType = X_RRGetMonitors;
+  request->window = static_cast<CARD32>(root);
+  request->get_active = xTrue;
+  xRRGetMonitorsReply reply{};
+  std::vector<unsigned char> data;
+  bool read = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xFalse);
+  if (read) {
+    data.resize(static_cast<std::size_t>(reply.length) * 4);
+    if (!data.empty()) _XRead(dpy, reinterpret_cast<char*>(data.data()), data.size());
   }
+  UnlockDisplay(dpy);
+  SyncHandle();
+  if (!read) return false;
 
-  // False when the server or the library cannot list monitors.
-  bool Usable(Display* display) {
-    if (!m_queryExtension || !m_queryVersion || !m_getMonitors || !m_freeMonitors) return false;
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!m_queryExtension(display, &event, &error)) return false;
-    if (!m_queryVersion(display, &major, &minor)) return false;
-    return major > 1 || (major == 1 && minor >= 5);
+  std::vector<xRRMonitorInfo> monitors;
+  std::size_t offset = 0;
+  for (CARD32 i = 0; i < reply.nmonitors && offset + sz_xRRMonitorInfo <= data.size(); ++i) {
+    xRRMonitorInfo monitor;
+    std::memcpy(&monitor, data.data() + offset, sz_xRRMonitorInfo);
+    offset += sz_xRRMonitorInfo + std::size_t{monitor.noutput} * 4;
+    monitors.push_back(monitor);
   }
-
-  // The primary monitor, else the one at the origin, else the first; false when none.
-  bool MainMonitor(Display* display, Window root, Size& size) {
-    int count = 0;
-    MonitorInfo* monitors = m_getMonitors(display, root, True, &count);
-    if (monitors == nullptr) return false;
-    const MonitorInfo* chosen = nullptr;
-    for (int i = 0; i < count && chosen == nullptr; ++i)
-      if (monitors[i].primary) chosen = &monitors[i];
-    for (int i = 0; i < count && chosen == nullptr; ++i)
-      if (monitors[i].x == 0 && monitors[i].y == 0) chosen = &monitors[i];
-    if (chosen == nullptr && count > 0) chosen = &monitors[0];
-    if (chosen != nullptr) size = {chosen->width, chosen->height};
-    m_freeMonitors(monitors);
-    return chosen != nullptr;
-  }
-
- private:
-  using QueryExtension = Bool (*)(Display*, int*, int*);
-  using QueryVersion = Status (*)(Display*, int*, int*);
-  using GetMonitors = MonitorInfo* (*)(Display*, Window, Bool, int*);
-  using FreeMonitors = void (*)(MonitorInfo*);
-  QueryExtension m_queryExtension = nullptr;
-  QueryVersion m_queryVersion = nullptr;
-  GetMonitors m_getMonitors = nullptr;
-  FreeMonitors m_freeMonitors = nullptr;
-};
+  const auto pick = [&](auto&& wanted) {
+    return std::find_if(monitors.begin(), monitors.end(), wanted);
+  };
+  auto chosen = pick([](const xRRMonitorInfo& m) { return m.primary != 0; });
+  if (chosen == monitors.end())
+    chosen = pick([](const xRRMonitorInfo& m) { return m.x == 0 && m.y == 0; });
+  if (chosen == monitors.end()) chosen = monitors.begin();
+  if (chosen == monitors.end() || chosen->width == 0 || chosen->height == 0) return false;
+  size = {chosen->width, chosen->height};
+  return true;
+}
 
 bool IsWaylandSession() {
   const char* session = std::getenv("XDG_SESSION_TYPE");
@@ -224,9 +228,7 @@ class X11Platform final : public Platform {
     Size size;
     {
       ErrorTrap trap;
-      if (m_randr.Usable(m_display) && m_randr.MainMonitor(m_display, m_root, size) &&
-          !trap.Failed(m_display, false) && size.width > 0 && size.height > 0)
-        return size;
+      if (MainMonitor(m_display, m_root, size) && !trap.Failed(m_display, false)) return size;
     }
     RefreshRootSize();
     return m_rootSize;
@@ -343,7 +345,6 @@ class X11Platform final : public Platform {
   Size m_rootSize;
   Atom m_netWmState = 0;
   Atom m_netWmStateAbove = 0;
-  RandR m_randr;
   Window m_pendingTopmost = 0;
   int m_pendingChecks = 0;
   Point m_cursor;
