@@ -73,7 +73,8 @@ class Win32Driver final : public Driver {
     g_driver = this;
     // As the program's entry does.
     m_toolkit->SetTitle("Vermandol");
-    m_toolkit->SetMessageBoxHook([this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
+    m_toolkit->SetMessageBoxHook(
+        [this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
     m_toolkit->SetColorDialogObserver(
         [this](HWND dialog, CHOOSECOLORA& request) { ColorDialogOpened(dialog, request); });
   }
@@ -231,9 +232,9 @@ class Win32Driver final : public Driver {
   }
 
   void SwitchAwayAndBack(tk::Form& form) override {
-    const HWND other = CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_CAPTION,
-                                       0, 0, 120, 80, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                       nullptr);
+    const HWND other =
+        CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_CAPTION, 0, 0, 120, 80,
+                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(other, SW_SHOWNORMAL);
     Activate(other);
     Activate(WindowOf(form));
@@ -359,7 +360,8 @@ class Win32Driver final : public Driver {
   void ColorDialogOpened(HWND dialog, CHOOSECOLORA& request) {
     ColorDialogSeen seen;
     seen.initial = static_cast<ColorRef>(request.rgbResult);
-    for (int i = 0; i < 16; ++i) seen.custom.push_back(static_cast<ColorRef>(request.lpCustColors[i]));
+    for (int i = 0; i < 16; ++i)
+      seen.custom.push_back(static_cast<ColorRef>(request.lpCustColors[i]));
     const HWND help = GetDlgItem(dialog, kHelpButton);
     seen.helpButton = help != nullptr && (GetWindowLongPtrA(help, GWL_STYLE) & WS_VISIBLE) != 0;
     // The expanded part holds the button that adds a custom colour: inside the dialog or not.

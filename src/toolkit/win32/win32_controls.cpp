@@ -1,5 +1,8 @@
 #include "toolkit/win32/win32_controls.h"
 
+#include <commctrl.h>
+#include <windowsx.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -10,9 +13,6 @@
 
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_toolkit.h"
-
-#include <commctrl.h>
-#include <windowsx.h>
 
 namespace vermandol::tk::win32 {
 namespace {
@@ -61,8 +61,9 @@ HICON ProgramImage() {
 }
 
 HBITMAP PaletteButton() {
-  static HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(
-      Instance(), MAKEINTRESOURCEA(VERMANDOL_PALETTE_BUTTON), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  static HBITMAP bitmap =
+      static_cast<HBITMAP>(LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_PALETTE_BUTTON),
+                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   return bitmap;
 }
 
@@ -343,10 +344,10 @@ LRESULT ControlCore::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 void ControlCore::CreateChild(DWORD exStyle, const char* className, DWORD style) {
   RegisterClasses();
   HWND parent = m_form != nullptr ? reinterpret_cast<HWND>(m_form->NativeHandle()) : nullptr;
-  HWND hwnd = CreateWindowExA(exStyle, className, "", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | style,
-                              0, 0, 0, 0, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + m_creationIndex)),
-                              Instance(), this);
+  HWND hwnd = CreateWindowExA(
+      exStyle, className, "", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + m_creationIndex)), Instance(),
+      this);
   if (hwnd == nullptr) return;
   if (m_hwnd == nullptr) Attach(hwnd);
   // A new child window goes below its siblings; the layout puts later controls above.
@@ -498,7 +499,8 @@ void FormImpl::SetCaption(const std::string& caption) {
 std::string FormImpl::Caption() const {
   if (m_hwnd == nullptr) return {};
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_hwnd)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -551,10 +553,10 @@ void FormImpl::SetToolHint(ControlCore& control, const std::string& hint) {
   if (m_hwnd == nullptr || control.Hwnd() == nullptr) return;
   if (m_tooltip == nullptr) {
     if (hint.empty()) return;
-    m_tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr,
-                                Instance(), nullptr);
+    m_tooltip =
+        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, Instance(), nullptr);
     if (m_tooltip == nullptr) return;
   }
   TTTOOLINFOA tool{};
@@ -584,7 +586,8 @@ ControlCore* FormImpl::ComboOfList(HWND list) const {
   for (ControlCore* child : m_children) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
-    if (child->Hwnd() != nullptr && GetComboBoxInfo(child->Hwnd(), &info) && info.hwndList == list) {
+    if (child->Hwnd() != nullptr && GetComboBoxInfo(child->Hwnd(), &info) &&
+        info.hwndList == list) {
       return child;
     }
   }
@@ -748,7 +751,8 @@ class LabelImpl final : public ControlImpl<Label> {
     HGDIOBJ old = SelectObject(dc, FontHandle(EffectiveFont()));
     RECT rect{0, 0, 0, 0};
     const std::string measured = m_caption.empty() ? std::string(" ") : m_caption;
-    DrawTextA(dc, measured.c_str(), static_cast<int>(measured.size()), &rect, kTextFormat | DT_CALCRECT);
+    DrawTextA(dc, measured.c_str(), static_cast<int>(measured.size()), &rect,
+              kTextFormat | DT_CALCRECT);
     SelectObject(dc, old);
     DeleteDC(dc);
     m_width = rect.right - rect.left;
@@ -1031,7 +1035,8 @@ class EditImpl final : public ControlImpl<Edit> {
   std::string Text() const override {
     if (m_hwnd == nullptr) return {};
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
   }
   void SetFocus() override {
@@ -1137,7 +1142,8 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     const LRESULT length = SendMessageA(m_hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(m_hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageA(m_hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
     return text;
   }

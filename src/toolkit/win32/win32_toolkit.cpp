@@ -1,13 +1,13 @@
 #include "toolkit/win32/win32_toolkit.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <map>
 
 #include "runtime/exceptions.h"
 #include "toolkit/native.h"
 #include "toolkit/win32/win32_controls.h"
-
-#include <commctrl.h>
 
 namespace vermandol::tk::win32 {
 namespace {
@@ -178,7 +178,9 @@ class ColorDialogImpl final : public ColorDialog {
     return true;
   }
 
-  ColorRef Resolve(TColor color) const override { return static_cast<ColorRef>(ResolveColor(color)); }
+  ColorRef Resolve(TColor color) const override {
+    return static_cast<ColorRef>(ResolveColor(color));
+  }
 
  private:
   Win32Toolkit& m_toolkit;
