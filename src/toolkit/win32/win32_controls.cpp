@@ -655,6 +655,8 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(m_hwnd);
       return 0;
     case WM_DESTROY:
+      // The tooltip window is owned by the form and goes with it.
+      m_tooltip = nullptr;
       if (m_quitOnDestroy) PostQuitMessage(0);
       return 0;
     case WM_KEYDOWN:

@@ -232,6 +232,7 @@ Clipboard& Win32Toolkit::GetClipboard() { return *m_clipboard; }
 int Win32Toolkit::Run(Form& mainForm) {
   const HWND window = reinterpret_cast<HWND>(mainForm.NativeHandle());
   if (window == nullptr || !IsWindow(window)) return 0;
+  m_mainWindow = window;
   ShowFormWindow(mainForm, true);
   MSG message{};
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -241,7 +242,10 @@ int Win32Toolkit::Run(Form& mainForm) {
   return static_cast<int>(message.wParam);
 }
 
-void Win32Toolkit::ShowForm(Form& form) { ShowFormWindow(form, false); }
+void Win32Toolkit::ShowForm(Form& form) {
+  m_mainWindow = reinterpret_cast<HWND>(form.NativeHandle());
+  ShowFormWindow(form, false);
+}
 
 void Win32Toolkit::SetColorDialogObserver(ColorDialogObserver observer) {
   m_colorDialogObserver = std::move(observer);
@@ -251,8 +255,14 @@ void Win32Toolkit::ShowMessageBox(const MessageBoxRequest& request) {
   UINT type = MB_OK;
   if (request.icon == MessageIcon::Error) type |= MB_ICONERROR;
   if (request.icon == MessageIcon::Information) type |= MB_ICONINFORMATION;
-  // Owned by the active window, the box stays above the topmost picker.
-  ::MessageBoxA(GetActiveWindow(), request.text.c_str(), request.caption.c_str(), type);
+  // Owned by the picker's window, the box stays above it, topmost as it is, and keeps the user
+  // from its controls until closed; also while another program is active.
+  HWND owner = GetActiveWindow();
+  if (owner == nullptr && m_mainWindow != nullptr && IsWindow(m_mainWindow) &&
+      IsWindowVisible(m_mainWindow)) {
+    owner = m_mainWindow;
+  }
+  ::MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), type);
 }
 
 }  // namespace vermandol::tk::win32

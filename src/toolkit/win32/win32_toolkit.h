@@ -54,6 +54,8 @@ class Win32Toolkit : public Toolkit {
  private:
   std::string m_title;
   HWND m_utility = nullptr;
+  // The form shown last: the owner of message boxes while no window of ours is active.
+  HWND m_mainWindow = nullptr;
   std::unique_ptr<Clipboard> m_clipboard;
   ColorDialogObserver m_colorDialogObserver;
 };
