@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 
 // After gtest: Xlib's macros (None, Bool, Status) clash with names in its headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +23,7 @@ void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.heigh
 
 namespace {
 
+using vermandol::testing::Await;
 using vermandol::testing::XServer;
 
 std::string Hex(ColorRef c) {
@@ -219,22 +217,6 @@ TEST_F(X11PlatformTest, MainDisplayIsThePrimaryMonitor) {
   std::system("xrandr --delmonitor left; xrandr --delmonitor right");
   EXPECT_EQ(primary, (Size{200, 480}));
   EXPECT_EQ(m_platform->ScreenSize(), (Size{kWidth, kHeight}));
-}
-
-// Waits, on the test's own connection, until `done` holds; false after 10 s.
-bool Await(Display* display, const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd p{ConnectionNumber(display), POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-  }
-  return true;
 }
 
 bool HasState(Display* display, Window window, const char* name) {

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +52,31 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Whether some window on the screen is shown, a frame of the manager's included.
+bool AnyWindowShown(Display* display) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return false;
+  // The manager's windows come and go meanwhile: one that is gone is no error here.
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  bool shown = false;
+  for (unsigned int i = 0; i < count && !shown; ++i) {
+    XWindowAttributes attributes;
+    shown = XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1;
+  }
+  XSetErrorHandler(previous);
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+bool IsShown(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 bool HasWindowManager(Display* display) {
@@ -115,46 +139,52 @@ bool XServer::StartWindowManager() {
   if (m_name.empty() || !Installed("openbox")) return false;
   Display* display = XOpenDisplay(m_name.c_str());
   if (display == nullptr) return false;
-  XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  const Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, PropertyChangeMask);
   const pid_t pid = Spawn({"openbox", "--sm-disable"}, EnvironmentWith(m_name), true);
-  bool ready = false;
-  if (pid >= 0) {
-    m_children.push_back(pid);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    // The manager announces itself with a property on the root window.
-    while (!(ready = HasWindowManager(display))) {
-      while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-      }
-      pollfd p{ConnectionNumber(display), POLLIN, 0};
-      if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) break;
-    }
-  }
+  if (pid >= 0) m_children.push_back(pid);
+  // The manager announces itself with a property on the root window.
+  bool ready = pid >= 0 && Await(display, [&] { return HasWindowManager(display); });
   // Early map requests can go unanswered while openbox finishes starting: it is ready once a
-  // probe window gets mapped, asked again every 100 ms.
+  // probe window gets mapped, asked again every 100 ms. The probe's frame must be gone before
+  // a test paints the screen.
   if (ready) {
-    const Window probe =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
     XSelectInput(display, probe, StructureNotifyMask);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
     bool mapped = false;
     while (!mapped && MillisecondsLeft(deadline) > 0) {
       XMapWindow(display, probe);
-      XFlush(display);
-      pollfd p{ConnectionNumber(display), POLLIN, 0};
-      poll(&p, 1, std::min(100, MillisecondsLeft(deadline)));
-      XEvent event;
-      while (XCheckTypedWindowEvent(display, probe, MapNotify, &event)) mapped = true;
+      mapped = Await(
+          display, [&] { return IsShown(display, probe); }, 100);
     }
     XDestroyWindow(display, probe);
-    XSync(display, False);
-    ready = mapped;
+    XSelectInput(display, root, PropertyChangeMask | SubstructureNotifyMask);
+    ready = mapped && Await(display, [&] { return !AnyWindowShown(display); });
   }
   XCloseDisplay(display);
   return ready;
+}
+
+bool Await(Display* display, const std::function<bool()>& done, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (done()) return true;
+    // XPending reads what the socket holds: events read here may tell of the awaited change,
+    // so the condition is looked at again before sleeping.
+    bool drained = false;
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      drained = true;
+    }
+    if (drained) continue;
+    const int left = MillisecondsLeft(deadline);
+    if (left <= 0) return done();
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, left);
+  }
 }
 
 XServer::~XServer() {

@@ -1,6 +1,8 @@
 #pragma once
+#include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +30,9 @@ class XServer {
   std::string m_name;
   std::vector<pid_t> m_children;
 };
+
+// Waits until `done` holds, waking at each X event that reaches `display`; false after
+// `timeoutMs`.
+bool Await(Display* display, const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace vermandol::testing

@@ -172,15 +172,15 @@ class X11Platform final : public Platform {
     if (m_display == nullptr) return false;
     FinishPendingTopmost();
     // A tick asks for the cursor twice in a row, microseconds apart: one round trip serves
-    // both. The answer is given out once more at most, and never across a pixel read or a
-    // move, so every sample still sees a fresh position.
+    // both. An answer is given out to the ask right after the one that queried it, within
+    // 2 ms, and never across a pixel read or a move; the ask that follows always queries.
     const auto now = Clock::now();
-    if (m_cursorReusable && now - m_cursorTime < kCursorReuse) {
-      m_cursorReusable = false;
+    const bool partner = m_cursorReusable;
+    m_cursorReusable = false;
+    if (partner && now - m_cursorTime < kCursorReuse) {
       position = m_cursor;
       return true;
     }
-    m_cursorReusable = false;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned int mask = 0;
@@ -189,7 +189,7 @@ class X11Platform final : public Platform {
       return false;
     m_cursor = {rootX, rootY};
     m_cursorTime = now;
-    m_cursorReusable = true;
+    m_cursorReusable = !partner;
     position = m_cursor;
     return true;
   }
