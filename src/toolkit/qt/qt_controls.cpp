@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +20,10 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 
 namespace vermandol::tk::qt {
@@ -999,12 +1002,20 @@ void ShowForm(Form& form, bool quitOnClose) {
 
 bool HasBeenActivated(Form& form) { return FormOf(form).Window()->Activated(); }
 
+QPixmap PixmapOf(const RawPicture& picture) {
+  // The image borrows the compiled-in pixels; the pixmap takes its own copy.
+  const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
+                     picture.height, picture.width * static_cast<int>(sizeof(std::uint32_t)),
+                     picture.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  return QPixmap::fromImage(image);
+}
+
 QPixmap PictureOf(Picture picture) {
   switch (picture) {
     case Picture::ProgramImage:
-      return QPixmap(QStringLiteral(":/vermandol/pictures/program_image.png"));
+      return PixmapOf(kProgramImage);
     case Picture::PaletteButton:
-      return QPixmap(QStringLiteral(":/vermandol/pictures/palette_button.png"));
+      return PixmapOf(kPaletteButton);
   }
   return {};
 }

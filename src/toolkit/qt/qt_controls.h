@@ -69,7 +69,7 @@ void ShowForm(Form& form, bool quitOnClose);
 // Whether the form's first activation (and its OnActivate) has happened.
 bool HasBeenActivated(Form& form);
 
-// The pictures kept with the program, from the application's resources.
+// The pictures kept with the program, compiled in.
 QPixmap PictureOf(Picture picture);
 
 }  // namespace vermandol::tk::qt

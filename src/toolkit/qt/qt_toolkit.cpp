@@ -13,11 +13,10 @@
 #include "runtime/exceptions.h"
 #include "toolkit/native.h"
 #include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 
 // The pictures are compiled into the library; a static library needs its resources named.
-static void InitPictures() { Q_INIT_RESOURCE(vermandol_pictures); }
-
 namespace vermandol::tk::qt {
 namespace {
 
@@ -152,7 +151,6 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   if (QCoreApplication::instance() == nullptr) {
     m_application = std::make_unique<QApplication>(argc, argv);
   }
-  InitPictures();
   KeepQtSettingsOffDisk();
   // The window closes the program itself, after its close handler; a message box or dialog
   // that closes while the window is hidden must not end it.
@@ -161,7 +159,7 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   // A small icon for the title bar and the task bar: each size given goes to the X server and
   // costs memory (a 256-pixel one about a megabyte); desktops take large ones from the
   // installed icon theme through the desktop file name.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vermandol/icons/vermandol-48.png")));
+  QApplication::setWindowIcon(QIcon(PixmapOf(kWindowIcon)));
   // No application display name: Qt would append it to every window caption.
   m_title = ToCp(QCoreApplication::applicationName());
 }
