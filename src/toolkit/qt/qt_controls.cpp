@@ -16,6 +16,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -149,6 +150,10 @@ class FormWidget final : public QWidget {
     m_outerPos = topLeft;
     ApplyOuterPosition();
   }
+  // What the program asked for, followed by the user's moves and resizes: a frame that is
+  // still being applied does not leak into a change of the other coordinate.
+  QSize RequestedOuterSize() const { return m_outer; }
+  QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
 
@@ -172,6 +177,7 @@ class FormWidget final : public QWidget {
     if (m_everShown && HasNativeWindow()) windowHandle()->setFramePosition(frameTopLeft);
     m_applying = false;
     m_outerPos = frameTopLeft;
+    if (m_everShown) m_sinceApplied.start();
   }
   void ApplyOuterPosition() {
     const QPoint target = m_outerPos;
@@ -187,6 +193,7 @@ class FormWidget final : public QWidget {
     }
     m_applying = false;
     m_outerPos = target;
+    if (m_everShown) m_sinceApplied.start();
   }
   // The window manager's frame becomes known only after the window is shown: the outer size
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
@@ -206,12 +213,25 @@ class FormWidget final : public QWidget {
           if (Frame() != m_frame) ResizeKeeping(target);
         });
       }
+    } else if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
+      // The window system may still report a geometry from before our last request (the
+      // window manager's own configure while it frames the window): what we asked for stands.
+      if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
+        m_reapplyPending = true;
+        QTimer::singleShot(0, this, [this] {
+          m_reapplyPending = false;
+          if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)
+            ResizeKeeping(m_outerPos);
+        });
+      }
     } else if (type == QEvent::Move) {
       m_outerPos = Outer().topLeft();
     } else if (type == QEvent::Resize) {
       m_outer = Outer().size();
     }
   }
+
+  static constexpr int kSettleMs = 500;
 
   FormImpl& m_owner;
   QPoint m_outerPos;
@@ -220,6 +240,9 @@ class FormWidget final : public QWidget {
   bool m_everShown = false;
   bool m_applying = false;
   bool m_adaptPending = false;
+  bool m_reapplyPending = false;
+  // Since the last outer geometry the program asked for, once shown.
+  QElapsedTimer m_sinceApplied;
   bool m_activated = false;
   bool m_quitOnClose = false;
 };
@@ -310,10 +333,18 @@ class FormImpl final : public ControlImpl<Form> {
     Window()->setWindowTitle(FromCp(caption));
   }
   std::string Caption() const override { return m_caption; }
-  void SetLeft(int left) override { Window()->SetOuterPosition(QPoint(left, Top())); }
-  void SetTop(int top) override { Window()->SetOuterPosition(QPoint(Left(), top)); }
-  void SetWidth(int width) override { Window()->SetOuterSize(QSize(width, Height())); }
-  void SetHeight(int height) override { Window()->SetOuterSize(QSize(Width(), height)); }
+  void SetLeft(int left) override {
+    Window()->SetOuterPosition(QPoint(left, Window()->RequestedOuterPosition().y()));
+  }
+  void SetTop(int top) override {
+    Window()->SetOuterPosition(QPoint(Window()->RequestedOuterPosition().x(), top));
+  }
+  void SetWidth(int width) override {
+    Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
+  }
+  void SetHeight(int height) override {
+    Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
+  }
   // The widget's own record of its client area: the native window's may lag behind a move.
   int ClientOriginX() const override { return Window()->geometry().x(); }
   int ClientOriginY() const override { return Window()->geometry().y(); }
