@@ -207,7 +207,8 @@ TEST_F(SettingsTest, TypingIntoTheDelayFieldKeepsDigitsAndBackspaceWorks) {
 TEST_F(SettingsTest, AConfirmedTextThatIsNoNumberIsStoredReportedAndNotApplied) {
   CreateAndActivate();
   const std::string label3 = form->Label3->Caption();
-  const std::string huge = "1" + std::string(400, '0');  // a number no double holds
+  std::string huge(401, '0');  // a number no double holds
+  huge.front() = '1';
   for (const std::string& text :
        {std::string(), std::string("abc"), std::string("1e99999"), huge}) {
     SCOPED_TRACE("'" + text + "'");

@@ -698,9 +698,39 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------------------------------------
 
-class LabelImpl final : public ControlImpl<Label> {
+// A control that paints the whole of itself, on screen and into WM_PRINTCLIENT's context alike;
+// there is no background to erase first.
+template <class Face>
+class PaintedImpl : public ControlImpl<Face> {
  public:
-  LabelImpl(Toolkit& toolkit, FormImpl* form) : ControlImpl<Label>(toolkit, form, std::nullopt) {
+  using ControlImpl<Face>::ControlImpl;
+
+ protected:
+  virtual void Paint(HDC dc) = 0;
+
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(this->m_hwnd, &ps);
+        Paint(dc);
+        EndPaint(this->m_hwnd, &ps);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;
+      default:
+        return this->Default(message, wParam, lParam);
+    }
+  }
+};
+
+class LabelImpl final : public PaintedImpl<Label> {
+ public:
+  LabelImpl(Toolkit& toolkit, FormImpl* form) : PaintedImpl<Label>(toolkit, form, std::nullopt) {
     CreateChild(0, kLabelClass, 0);
     AutoSize();
   }
@@ -724,26 +754,6 @@ class LabelImpl final : public ControlImpl<Label> {
     Invalidate();
   }
 
- protected:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      default:
-        return Default(message, wParam, lParam);
-    }
-  }
-
  private:
   static constexpr UINT kTextFormat = DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS;
 
@@ -762,7 +772,7 @@ class LabelImpl final : public ControlImpl<Label> {
     Place();
   }
 
-  void Paint(HDC dc) {
+  void Paint(HDC dc) override {
     RECT client;
     GetClientRect(m_hwnd, &client);
     FillRect(dc, &client, BackgroundBrush());
@@ -834,9 +844,9 @@ class ClickTracker {
   bool m_inside = false;
 };
 
-class PanelImpl final : public ControlImpl<Panel> {
+class PanelImpl final : public PaintedImpl<Panel> {
  public:
-  PanelImpl(Toolkit& toolkit, FormImpl* form) : ControlImpl<Panel>(toolkit, form, clBtnFace) {
+  PanelImpl(Toolkit& toolkit, FormImpl* form) : PaintedImpl<Panel>(toolkit, form, clBtnFace) {
     CreateChild(0, kPanelClass, 0);
   }
 
@@ -863,27 +873,12 @@ class PanelImpl final : public ControlImpl<Panel> {
       if (OnClick) Fire([&] { OnClick(); });
       return 0;
     }
-    switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      default:
-        return Default(message, wParam, lParam);
-    }
+    return PaintedImpl::Handle(message, wParam, lParam);
   }
 
  private:
   // A raised bevel one pixel wide, then the border, then the caption centred in what is left.
-  void Paint(HDC dc) {
+  void Paint(HDC dc) override {
     RECT rect;
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
@@ -906,10 +901,10 @@ class PanelImpl final : public ControlImpl<Panel> {
 // ---------------------------------------------------------------------------------------------
 
 // Never takes the focus: a click leaves the focused field focused, so no exit event runs.
-class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
+class SpeedButtonImpl final : public PaintedImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl* form)
-      : ControlImpl<SpeedButton>(toolkit, form, clBtnFace) {
+      : PaintedImpl<SpeedButton>(toolkit, form, clBtnFace) {
     CreateChild(0, kSpeedButtonClass, 0);
   }
 
@@ -924,26 +919,11 @@ class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
       if (OnClick) Fire([&] { OnClick(); });
       return 0;
     }
-    switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      default:
-        return Default(message, wParam, lParam);
-    }
+    return PaintedImpl::Handle(message, wParam, lParam);
   }
 
  private:
-  void Paint(HDC dc) {
+  void Paint(HDC dc) override {
     RECT rect;
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
@@ -969,9 +949,9 @@ class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
 // ---------------------------------------------------------------------------------------------
 
 // A picture on the form's background; its own window keeps the mouse from the form.
-class ImageImpl final : public ControlImpl<Image> {
+class ImageImpl final : public PaintedImpl<Image> {
  public:
-  ImageImpl(Toolkit& toolkit, FormImpl* form) : ControlImpl<Image>(toolkit, form, std::nullopt) {
+  ImageImpl(Toolkit& toolkit, FormImpl* form) : PaintedImpl<Image>(toolkit, form, std::nullopt) {
     CreateChild(0, kImageClass, 0);
   }
 
@@ -981,28 +961,8 @@ class ImageImpl final : public ControlImpl<Image> {
     Invalidate();
   }
 
- protected:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      default:
-        return Default(message, wParam, lParam);
-    }
-  }
-
  private:
-  void Paint(HDC dc) {
+  void Paint(HDC dc) override {
     RECT rect;
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
