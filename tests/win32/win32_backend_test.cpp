@@ -11,12 +11,9 @@
 #include "runtime/format.h"
 #include "toolkit/win32/win32_toolkit.h"
 
-// After the toolkit's header, which brings windows.h in the right order.
-#include <commctrl.h>
-
 // The Win32 platform and the behaviours of the Win32 toolkit that the window's tests cannot see
-// through the driver: the real screen, tooltips, the system's message box, the timer under load,
-// a clipboard that another window holds.
+// through the driver: the real screen, hints under real input, the system's message box, the timer
+// under load, a clipboard that another window holds.
 namespace vermandol {
 namespace {
 
@@ -98,68 +95,111 @@ TEST(Win32Platform, MovesAndReadsTheCursor) {
   }
 }
 
+// Controls with hints exist before the creation handler makes the window topmost; no window of
+// theirs may keep the form from becoming topmost.
 TEST(Win32Platform, PutsTheWindowAboveTheOthers) {
   auto platform = os::CreateNativePlatform();
   tk::win32::Win32Toolkit toolkit;
   auto form = toolkit.CreateForm();
+  auto panel = toolkit.CreatePanel(*form);
+  panel->SetHint(" copie dans le presse-papier ");
   const HWND window = WindowOf(*form);
   ASSERT_EQ((GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST), 0);
   platform->SetTopmost(form->NativeHandle());
   EXPECT_NE((GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST), 0);
 }
 
-// The tooltip window that the form owns, or nullptr.
-HWND TooltipOf(HWND form) {
-  struct Search {
-    HWND owner;
-    HWND found = nullptr;
-  } search{form};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char name[64] = {};
-        GetClassNameA(window, name, sizeof(name));
-        if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && GetWindow(window, GW_OWNER) == s->owner) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+// Real input through the system's queue, as the mouse and the keyboard send it.
+void MoveMouse(POINT to) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(to.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(to.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(input));
 }
 
-std::string ToolText(HWND tooltip, HWND form, HWND control) {
-  char text[256] = {};
-  TTTOOLINFOA tool{};
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
-  tool.hwnd = form;
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = text;
-  SendMessageA(tooltip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
-  return text;
+void Click() {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
 }
 
-TEST(Win32Toolkit, HintsAreTooltipsOfTheControlsThatHaveOne) {
-  tk::win32::Win32Toolkit toolkit;
-  auto form = toolkit.CreateForm();
-  auto panel = toolkit.CreatePanel(*form);
-  auto label = toolkit.CreateLabel(*form);
-  auto edit = toolkit.CreateEdit(*form);
+void TypeKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+HWND ShownHint() {
+  const HWND box = FindWindowA("VermandolHint", nullptr);
+  return box != nullptr && IsWindowVisible(box) ? box : nullptr;
+}
+
+// A shown form whose one control lies under the mouse, resting there until its hint shows.
+class HintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_form = m_toolkit.CreateForm();
+    m_form->SetBounds(100, 100, 400, 300);
+    m_toolkit.ShowForm(*m_form);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(*m_form); }));
+  }
+
+  // Rests the mouse on the control at `client` and waits for the hint; the box's rectangle.
+  RECT RestUntilHint(tk::Control& control, POINT client) {
+    POINT away{5, 5};
+    ClientToScreen(WindowOf(*m_form), &away);
+    MoveMouse(away);
+    POINT on = client;
+    ClientToScreen(WindowOf(*m_form), &on);
+    MoveMouse(on);
+    RECT box{};
+    const bool shown = PumpUntil([&] { return ShownHint() != nullptr; });
+    EXPECT_TRUE(shown) << "no hint over the control";
+    if (shown) GetWindowRect(ShownHint(), &box);
+    EXPECT_EQ(WindowFromPoint(on), WindowOf(control));
+    return box;
+  }
+
+  tk::win32::Win32Toolkit m_toolkit;
+  std::unique_ptr<tk::Form> m_form;
+};
+
+// The box below the mouse overlaps the same big panel: a click on the box is the panel's click,
+// and the form stays the active window.
+TEST_F(HintTest, ClickOnTheHintReachesTheControlUnderIt) {
+  auto panel = m_toolkit.CreatePanel(*m_form);
+  panel->SetBounds(10, 10, 300, 200);
   panel->SetHint(" copie dans le presse-papier ");
+  int clicks = 0;
+  panel->OnClick = [&] { ++clicks; };
+
+  const RECT box = RestUntilHint(*panel, {40, 30});
+  EXPECT_EQ(GetForegroundWindow(), WindowOf(*m_form));
+  EXPECT_NE((GetWindowLongPtrA(ShownHint(), GWL_EXSTYLE) & WS_EX_TOPMOST), 0);
+  MoveMouse({box.left + 4, box.top + 4});
+  Click();
+  EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+  EXPECT_EQ(ShownHint(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), WindowOf(*m_form));
+}
+
+TEST_F(HintTest, KeyHidesTheHintAndReachesTheFocusedField) {
+  auto edit = m_toolkit.CreateEdit(*m_form);
+  edit->SetBounds(10, 10, 200, 26);
   edit->SetHint("    zone de saisie possible   ENTREE pour valider  ");
-  label->SetHint("");
+  edit->SetFocus();
 
-  const HWND tooltip = TooltipOf(WindowOf(*form));
-  ASSERT_NE(tooltip, nullptr);
-  EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
-  EXPECT_EQ(ToolText(tooltip, WindowOf(*form), WindowOf(*panel)), " copie dans le presse-papier ");
-  EXPECT_EQ(ToolText(tooltip, WindowOf(*form), WindowOf(*edit)),
-            "    zone de saisie possible   ENTREE pour valider  ");
-
-  edit->SetHint("");
-  EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  RestUntilHint(*edit, {60, 12});
+  TypeKey('7');
+  EXPECT_TRUE(PumpUntil([&] { return edit->Text() == "7"; })) << edit->Text();
+  EXPECT_EQ(ShownHint(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), WindowOf(*m_form));
 }
 
 TEST(Win32Toolkit, LaterControlsLieAboveEarlierOnes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/win32/pictures.h"
+#include "toolkit/win32/win32_hint.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace vermandol::tk::win32 {
@@ -128,6 +129,8 @@ class ControlCore {
   Toolkit& Kit() const { return m_toolkit; }
   Control& Self() const { return m_self; }
   FormImpl* OwnerForm() const { return m_form; }
+  // The form whose hints this window's mouse and keys drive: the form itself for the form.
+  virtual FormImpl* HintHost() { return m_form; }
   void DetachFromForm() { m_form = nullptr; }
   HWND Hwnd() const { return m_hwnd; }
   int TabOrderValue() const { return m_tabOrder; }
@@ -271,7 +274,10 @@ class FormImpl final : public ControlImpl<Form> {
   void FocusEntered(ControlCore* control);
   // Tab and Shift+Tab: the next tab stop in tab order, round the form.
   void SelectNext(ControlCore* from, bool forward);
-  void SetToolHint(ControlCore& control, const std::string& hint);
+  FormImpl* HintHost() override { return this; }
+  void RelayHint(HWND window, const std::string& hint, UINT message) {
+    if (m_hints) m_hints->Relay(window, hint, message);
+  }
   void Show(bool quitOnDestroy);
   bool Activated() const { return m_activationDone; }
 
@@ -286,7 +292,7 @@ class FormImpl final : public ControlImpl<Form> {
   std::vector<ControlCore*> m_children;
   ControlCore* m_activeControl = nullptr;
   HWND m_savedFocus = nullptr;
-  HWND m_tooltip = nullptr;
+  std::unique_ptr<Hints> m_hints;
   RECT m_lastRect{1104, 311, 1104 + 300, 311 + 374};
   bool m_activated = false;
   bool m_activationDone = false;
@@ -338,6 +344,7 @@ LRESULT ControlCore::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     m_hwnd = nullptr;
     return result;
   }
+  if (FormImpl* form = HintHost()) form->RelayHint(m_hwnd, m_hint, message);
   return Handle(message, wParam, lParam);
 }
 
@@ -419,11 +426,7 @@ void ControlCore::SetFontColorCore(TColor color) {
   SetFontCore(font);
 }
 
-void ControlCore::SetHintCore(const std::string& hint) {
-  if (hint == m_hint) return;
-  m_hint = hint;
-  if (m_form != nullptr) m_form->SetToolHint(*this, hint);
-}
+void ControlCore::SetHintCore(const std::string& hint) { m_hint = hint; }
 
 LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ControlCore* core = CoreOf(hwnd);
@@ -462,6 +465,7 @@ FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtn
                   m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
                   m_lastRect.bottom - m_lastRect.top, nullptr, nullptr, Instance(),
                   static_cast<ControlCore*>(this));
+  if (m_hwnd != nullptr) m_hints = std::make_unique<Hints>(m_hwnd);
 }
 
 FormImpl::~FormImpl() {
@@ -549,29 +553,6 @@ void FormImpl::SelectNext(ControlCore* from, bool forward) {
   SetFocus(stops[next]->Hwnd());
 }
 
-void FormImpl::SetToolHint(ControlCore& control, const std::string& hint) {
-  if (m_hwnd == nullptr || control.Hwnd() == nullptr) return;
-  if (m_tooltip == nullptr) {
-    if (hint.empty()) return;
-    m_tooltip =
-        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, Instance(), nullptr);
-    if (m_tooltip == nullptr) return;
-  }
-  TTTOOLINFOA tool{};
-  // The size that version 5 of the common controls accepts as well.
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = m_hwnd;
-  tool.uId = reinterpret_cast<UINT_PTR>(control.Hwnd());
-  SendMessageA(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  if (hint.empty()) return;
-  std::string text = hint;
-  tool.lpszText = text.data();
-  SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
 void FormImpl::Show(bool quitOnDestroy) {
   if (m_hwnd == nullptr) return;
   m_quitOnDestroy = quitOnDestroy;
@@ -627,8 +608,12 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnMouseUp) Fire([&] { OnMouseUp(button, shift, x, y); });
       return Default(message, wParam, lParam);
     }
+    case WM_TIMER:
+      if (m_hints && m_hints->Timer(wParam)) return 0;
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
+        if (m_hints) m_hints->Hide();
         const HWND focus = GetFocus();
         if (focus != nullptr && IsChild(m_hwnd, focus)) m_savedFocus = focus;
         return 0;
@@ -655,8 +640,7 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(m_hwnd);
       return 0;
     case WM_DESTROY:
-      // The tooltip window is owned by the form and goes with it.
-      m_tooltip = nullptr;
+      m_hints.reset();
       if (m_quitOnDestroy) PostQuitMessage(0);
       return 0;
     case WM_KEYDOWN:
