@@ -1,0 +1,309 @@
+#!/usr/bin/env bash
+# The real vermandol.exe as a user meets it under wine, one session through a table of cases:
+# its own Xvfb at 1920x1080 with openbox, one fresh wine prefix whose windows openbox manages,
+# the program started from a folder of its own, real mouse and keys (xdotool), another program
+# activated over it (xmessage), the clipboard read by another program (xclip) and the screen
+# read back in pixels (import). The root window is tiled with a picture whose pixel at (x, y) is
+# (x mod 256, y mod 256, 0x55), so every colour names the point it was read from.
+# Usage: user_session.sh <vermandol.exe> <window_probe.exe>
+set -uo pipefail
+exe=$1
+probe=$2
+skip=77
+for tool in wine wineserver Xvfb openbox xdotool xclip xprop xwininfo xmessage import convert \
+  display; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $skip; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-session.XXXXXX")
+xvfb="" wm="" picker="" other=""
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+
+cleanup() {
+  for pid in $other $picker $wm; do kill "$pid" 2>/dev/null; done
+  timeout 20 wineserver -k >/dev/null 2>&1
+  timeout 20 wineserver -w >/dev/null 2>&1
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Every call ends within its time limit, 20 s unless given.
+t() { timeout -k 2 "${limit:-20}" "$@"; }
+# Polls a condition for up to $1 seconds.
+wait_for() {
+  local tenths=$(($1 * 10))
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+fail() { echo "  FAIL: $*"; return 1; }
+
+# ---- display, window manager, prefix, program ----------------------------------------------
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >/dev/null 2>&1 &
+wm=$!
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "FAIL: openbox did not start"; exit 1; }
+limit=180 t wine wineboot -i >/dev/null 2>&1 </dev/null
+
+# The colour that the tiled root shows at a screen point.
+tile() { printf '#%02X%02X55' $(($1 % 256)) $(($2 % 256)); }
+pixel() { t import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+t convert -size 256x256 xc:'#000055' -channel R -fx 'i/255' -channel G -fx 'j/255' +channel \
+  "$work/tile.png"
+# display sets the root's background and exits, with status 1 even when it succeeded.
+t display -window root "$work/tile.png"
+[ "$(pixel 1000 1000)" = "$(tile 1000 1000)" ] || { echo "FAIL: cannot paint the root window"; exit 1; }
+
+mkdir "$work/app"
+cp "$exe" "$work/app/vermandol.exe"
+# Wine's server starts out believing that the pointer is in the middle of the screen, wherever X
+# has it, and skips a SetCursorPos to where it believes the pointer already is: the program's
+# move to the middle would never reach X. Moved once through wine, the pointer is known.
+t wine "$probe" pointer 5 5
+(cd "$work/app" && exec timeout 600 wine vermandol.exe >/dev/null 2>&1 </dev/null) &
+picker=$!
+read -r x0 y0 < <(t wine "$probe" origin | tr -d '\r')
+window=$(t xdotool search --sync --onlyvisible --name '^Zatovik')
+echo "client area at $x0,$y0, X window $window"
+
+# Client coordinates of the picker.
+pixel_at() { pixel $((x0 + $1)) $((y0 + $2)); }
+pixel_is() { [ "$(pixel_at "$1" "$2")" = "$3" ]; }
+move() { t xdotool mousemove $((x0 + $1)) $((y0 + $2)); }
+click() { t xdotool mousemove $((x0 + $1)) $((y0 + $2)) click 1; }
+clipboard() { t xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+# A fingerprint of a rectangle "WxH+x+y" of the client area.
+looks() {
+  local size=${1%%+*} at=${1#*+}
+  t import -window root -crop "$size+$((x0 + ${at%+*}))+$((y0 + ${at#*+}))" -depth 8 rgb:- | md5sum
+}
+looks_as() { [ "$(looks "$1")" = "$2" ]; }
+looks_other_than() { ! looks_as "$1" "$2"; }
+active_is_picker() { [ "$(t xdotool getactivewindow)" = "$window" ]; }
+# The mouse over the window's free surface resumes sampling.
+resume() { move 200 152; }
+# Rests the cursor on a screen point outside the window until the captured swatch shows $3.
+capture_at() {
+  resume
+  t xdotool mousemove "$1" "$2"
+  wait_for 15 pixel_is "${captured[@]}" "$3"
+}
+# Clicks a command at a client point and expects the clipboard to hold a text other than the
+# one it held before. The clipboard is read once the command's panel, which shows ".....ok" while
+# the program copies, looks as before: wine's clipboard serving a read from X at the moment the
+# program opens the clipboard would rightly make the program report a busy clipboard.
+expect_copy() {  # x y, the panel that shows the feedback, the text
+  local before
+  before=$(looks "$3")
+  click "$1" "$2"
+  wait_for 2 looks_other_than "$3" "$before"
+  wait_for 5 looks_as "$3" "$before" || fail "the feedback on $3 stays" || return
+  wait_for 5 clipboard_is "$4" || fail "copied '$(clipboard)', not '$4'"
+}
+type_enter() { t xdotool type --delay 40 "$1" && t xdotool key Return; }
+hint_window() { t xdotool search --onlyvisible --name 'zone de saisie' 2>/dev/null | head -n1; }
+hint_shown() { [ -n "$(hint_window)" ]; }
+
+# Client points of the controls.
+live=(154 15) captured=(139 80) preview=(6 119) edit1=(57 63) edit2=(222 46)
+rvb=(57 94) hexa=(222 73) hexa_pv=(197 97) hexa_n=(252 97) palette=(260 156) zoom=(240 275)
+# Where the copy commands show their feedback, "WxH+x+y": Panel_hexa, and the left half of
+# Panel_rvb, which Edit1's hint leaves uncovered.
+rvb_panel=54x29+2+80 hexa_panel=110x23+167+62
+
+# ---- the cases ------------------------------------------------------------------------------
+case_start_up() {
+  local caption rect
+  caption=$(t xdotool getwindowname "$window")
+  [ "$caption" = "Zatovik v3.3 1920 x 1080 f=100%" ] || fail "caption '$caption'" || return
+  # Openbox draws a thinner frame than Windows: the Windows-side rectangle is the one to check.
+  rect=$(t wine "$probe" rect | tr -d '\r')
+  [ "$rect" = "810 353 296 330" ] || fail "window rectangle $rect" || return
+  eval "$(t xdotool getmouselocation --shell)"
+  [ "$X,$Y" = "960,540" ] || fail "cursor at $X,$Y, not in the middle"
+}
+
+case_on_top() {
+  t xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+    fail "the window manager is not told to keep the window above" || return
+  xmessage -geometry 700x600+600+250 -bg '#FF00FF' -fg '#FF00FF' -name other other 2>/dev/null &
+  other=$!
+  local id
+  id=$(t xdotool search --sync --onlyvisible --classname other | head -n1)
+  t xdotool windowactivate --sync "$id"
+  wait_for 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $id ]" || fail "xmessage not active" ||
+    return
+  wait_for 10 pixel_is -20 100 '#FF00FF' || fail "xmessage not drawn beside the picker" || return
+  pixel_is "${preview[@]}" '#D0F0D9' || fail "the picker is hidden: $(pixel_at "${preview[@]}")"
+  local status=$?
+  kill "$other"
+  wait "$other" 2>/dev/null
+  other=""
+  t xdotool windowactivate --sync "$window"
+  return $status
+}
+
+case_sampling() {
+  resume
+  t xdotool mousemove 300 700
+  wait_for 5 pixel_is "${live[@]}" "$(tile 300 700)" ||
+    fail "live swatch $(pixel_at "${live[@]}"), not $(tile 300 700)" || return
+  wait_for 15 pixel_is "${captured[@]}" "$(tile 300 700)" ||
+    fail "captured swatch $(pixel_at "${captured[@]}"), not $(tile 300 700)"
+}
+
+case_copies() {
+  # The colour captured at (300, 700): 44, 188, 85.
+  expect_copy "${rvb[@]}" $rvb_panel ' 44,188, 85' &&
+    expect_copy "${hexa[@]}" $hexa_panel '#2CBC55' &&
+    expect_copy "${hexa_pv[@]}" $hexa_panel '#2CBC55;' &&
+    expect_copy "${hexa_n[@]}" $hexa_panel '2CBC55'
+}
+
+case_typing() {
+  # Edit1 has had the focus since the start: entering Edit2 first, then Edit1, empties each.
+  click "${edit2[@]}"
+  type_enter 'ff8000'
+  wait_for 5 pixel_is "${preview[@]}" '#FF8000' || fail "typed #FF8000: preview shows" \
+    "$(pixel_at "${preview[@]}")" || return
+  expect_copy "${rvb[@]}" $rvb_panel '255,128,  0' || return
+  click "${edit1[@]}"
+  type_enter '12.5;200'
+  wait_for 5 pixel_is "${captured[@]}" '#0C05C8' || fail "typed 12,5,200: swatch shows" \
+    "$(pixel_at "${captured[@]}")" || return
+  expect_copy "${hexa[@]}" $hexa_panel '#0C05C8' || return
+  local row point text message shown
+  for row in "${edit2[*]}|12|Format de couleur invalide. Format: \"#RRGGBB\"." \
+    "${edit1[*]}|12,5|'' n'est pas une valeur entière correcte."; do
+    IFS='|' read -r point text message <<<"$row"
+    click $point
+    type_enter "$text"
+    shown=$(t wine "$probe" box | tr -d '\r' | iconv -f CP1252 -t UTF-8)
+    [ "$shown" = "$message" ] || fail "'$text' typed: the box says '$shown'" || return
+    t xdotool key Return
+    wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Vermandol\$" >/dev/null' ||
+      fail "the box did not close" || return
+  done
+}
+
+case_hints() {
+  click "${edit2[@]}"
+  click "${edit1[@]}"
+  type_enter '7,8,9'
+  # Resting on Edit1 brings its hint over "copy RVB <=".
+  resume
+  move "${edit1[@]}"
+  wait_for 10 hint_shown || fail "no hint on Edit1" || return
+  eval "$(t xdotool getwindowgeometry --shell "$(hint_window)")"
+  [ "$((X - x0)),$((Y - y0))" = "57,83" ] || fail "hint at $((X - x0)),$((Y - y0))" || return
+  active_is_picker || fail "the hint took the activation" || return
+  # A click where the hint lies over Panel_rvb is Panel_rvb's.
+  expect_copy 60 92 $rvb_panel '7,8,9' || return
+  active_is_picker || fail "the click activated another window" || return
+  if hint_shown; then fail "the hint stays after the click"; return; fi
+  # Keys typed while the hint shows reach Edit1 and hide the hint.
+  resume
+  move "${edit1[@]}"
+  wait_for 10 hint_shown || fail "no hint on Edit1 the second time" || return
+  t xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
+  if hint_shown; then fail "the hint stays after a key"; return; fi
+  type_enter '1,2,3'
+  expect_copy "${hexa[@]}" $hexa_panel '#010203'
+}
+
+case_scale() {
+  dropped_list() {
+    local id
+    for id in $(t xdotool search --onlyvisible --class vermandol.exe 2>/dev/null); do
+      [ "$id" != "$window" ] && echo "$id" && return 0
+    done
+    return 1
+  }
+  click "${zoom[@]}"
+  wait_for 5 dropped_list >/dev/null || fail "the list did not open" || return
+  local list
+  list=$(dropped_list)
+  eval "$(t xdotool getwindowgeometry --shell "$list")"
+  # Five items fill the list inside its one-pixel border; "150" is the third.
+  t xdotool mousemove $((X + WIDTH / 2)) $((Y + 1 + (HEIGHT - 2) * 5 / 10)) click 1
+  wait_for 5 sh -c "xdotool getwindowname $window | grep -q 'f=150%\$'" ||
+    fail "caption $(t xdotool getwindowname "$window")" || return
+  # 150 % of (303, 701) is (454.5, 1051.5): halves go to the even neighbour, (454, 1052).
+  capture_at 303 701 "$(tile 454 1052)" || fail "at 150 %, captured $(pixel_at "${captured[@]}")," \
+    "not $(tile 454 1052)"
+}
+
+case_colour_dialog() {
+  dialog_shown() { t xdotool search --onlyvisible --name '^Color$' >/dev/null; }
+  click "${palette[@]}"
+  wait_for 10 dialog_shown || fail "no colour dialog" || return
+  t xdotool key Escape
+  wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Color\$" >/dev/null' || return
+  # Sampling resumed: the live swatch follows the cursor (150 % of (200, 600) is (300, 900)).
+  t xdotool mousemove 200 600
+  wait_for 5 pixel_is "${live[@]}" "$(tile 300 900)" ||
+    fail "after Cancel, live swatch $(pixel_at "${live[@]}")" || return
+  click "${palette[@]}"
+  wait_for 10 dialog_shown || fail "no colour dialog the second time" || return
+  # The red field has the focus; Tab goes on to green and blue; Enter is OK.
+  t xdotool type --delay 40 250
+  t xdotool key Tab
+  t xdotool type --delay 40 100
+  t xdotool key Tab
+  t xdotool type --delay 40 30
+  t xdotool key Return
+  wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Color\$" >/dev/null' || return
+  wait_for 5 pixel_is "${live[@]}" '#FA641E' || fail "live swatch" \
+    "$(pixel_at "${live[@]}") after OK" || return
+  pixel_is "${captured[@]}" '#FA641E' || fail "captured swatch" \
+    "$(pixel_at "${captured[@]}") after OK" || return
+  expect_copy "${hexa[@]}" $hexa_panel '#FA641E'
+}
+
+case_settings_file() {
+  t xdotool windowactivate --sync "$window"
+  t xdotool key --clearmodifiers alt+F4
+  wait_for 20 sh -c "! kill -0 $picker 2>/dev/null" || fail "the picker did not close" || return
+  picker=""
+  printf '%s\r\n' 2000 maxi clair 2 '' '' '' '' '' '' '' '' '' '' '' '' '' '' '' '' \
+    >"$work/expected.ini"
+  cmp "$work/expected.ini" "$work/app/vermandol.ini" ||
+    fail "vermandol.ini: $(od -c "$work/app/vermandol.ini" | head -n3)"
+}
+
+cases=(
+  "start-up: caption, Windows-side rectangle, cursor in the middle|case_start_up"
+  "always on top of an activated program|case_on_top"
+  "live colour at once, captured after the delay|case_sampling"
+  "the four copies|case_copies"
+  "typing in both fields, the error box's text|case_typing"
+  "a hint takes no click and no key|case_hints"
+  "scale factor picked in the list|case_scale"
+  "colour dialog: Cancel resumes sampling, OK makes the colour live and captured|case_colour_dialog"
+  "settings file after a real close|case_settings_file"
+)
+
+failed=0
+for row in "${cases[@]}"; do
+  name=${row%%|*}
+  if "${row##*|}"; then
+    echo "PASS: $name"
+  else
+    echo "FAIL: $name"
+    failed=1
+    t import -window root "${VERMANDOL_SHOTS:-$work}/${row##*|}.png" 2>/dev/null
+  fi
+done
+exit $failed
