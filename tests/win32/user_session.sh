@@ -42,6 +42,10 @@ wait_for() {
   return 1
 }
 fail() { echo "  FAIL: $*"; return 1; }
+shown() { t xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+gone() { ! shown "$1"; }
+active_is() { [ "$(t xdotool getactivewindow)" = "$1" ]; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # ---- display, window manager, prefix, program ----------------------------------------------
 exec 3>"$work/display"
@@ -52,7 +56,8 @@ wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
 wm=$!
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+wm_running() { t xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+wait_for 10 wm_running ||
   { echo "FAIL: openbox did not start"; exit 1; }
 limit=180 t wine wineboot -i >/dev/null 2>&1 </dev/null
 
@@ -74,7 +79,7 @@ t wine "$probe" pointer 5 5
 (cd "$work/app" && exec timeout 600 wine vermandol.exe >/dev/null 2>&1 </dev/null) &
 picker=$!
 read -r x0 y0 < <(t wine "$probe" origin | tr -d '\r')
-window=$(t xdotool search --sync --onlyvisible --name '^Zatovik')
+window=$(t xdotool search --sync --onlyvisible --name '^Zatovik' 2>/dev/null)
 echo "client area at $x0,$y0, X window $window"
 
 # Client coordinates of the picker.
@@ -91,7 +96,7 @@ looks() {
 }
 looks_as() { [ "$(looks "$1")" = "$2" ]; }
 looks_other_than() { ! looks_as "$1" "$2"; }
-active_is_picker() { [ "$(t xdotool getactivewindow)" = "$window" ]; }
+active_is_picker() { active_is "$window"; }
 # The mouse over the window's free surface resumes sampling.
 resume() { move 200 152; }
 # Rests the cursor on a screen point outside the window until the captured swatch shows $3.
@@ -141,9 +146,9 @@ case_on_top() {
   xmessage -geometry 700x600+600+250 -bg '#FF00FF' -fg '#FF00FF' -name other other 2>/dev/null &
   other=$!
   local id
-  id=$(t xdotool search --sync --onlyvisible --classname other | head -n1)
+  id=$(t xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n1)
   t xdotool windowactivate --sync "$id"
-  wait_for 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $id ]" || fail "xmessage not active" ||
+  wait_for 10 active_is "$id" || fail "xmessage not active" ||
     return
   wait_for 10 pixel_is -20 100 '#FF00FF' || fail "xmessage not drawn beside the picker" || return
   pixel_is "${preview[@]}" '#D0F0D9' || fail "the picker is hidden: $(pixel_at "${preview[@]}")"
@@ -193,7 +198,7 @@ case_typing() {
     shown=$(t wine "$probe" box | tr -d '\r' | iconv -f CP1252 -t UTF-8)
     [ "$shown" = "$message" ] || fail "'$text' typed: the box says '$shown'" || return
     t xdotool key Return
-    wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Vermandol\$" >/dev/null' ||
+    wait_for 10 gone '^Vermandol$' ||
       fail "the box did not close" || return
   done
 }
@@ -238,7 +243,8 @@ case_scale() {
   eval "$(t xdotool getwindowgeometry --shell "$list")"
   # Five items fill the list inside its one-pixel border; "150" is the third.
   t xdotool mousemove $((X + WIDTH / 2)) $((Y + 1 + (HEIGHT - 2) * 5 / 10)) click 1
-  wait_for 5 sh -c "xdotool getwindowname $window | grep -q 'f=150%\$'" ||
+  caption_ends() { [[ "$(t xdotool getwindowname "$window")" == *"$1" ]]; }
+  wait_for 5 caption_ends 'f=150%' ||
     fail "caption $(t xdotool getwindowname "$window")" || return
   # 150 % of (303, 701) is (454.5, 1051.5): halves go to the even neighbour, (454, 1052).
   capture_at 303 701 "$(tile 454 1052)" || fail "at 150 %, captured $(pixel_at "${captured[@]}")," \
@@ -246,17 +252,16 @@ case_scale() {
 }
 
 case_colour_dialog() {
-  dialog_shown() { t xdotool search --onlyvisible --name '^Color$' >/dev/null; }
   click "${palette[@]}"
-  wait_for 10 dialog_shown || fail "no colour dialog" || return
+  wait_for 10 shown '^Color$' || fail "no colour dialog" || return
   t xdotool key Escape
-  wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Color\$" >/dev/null' || return
+  wait_for 10 gone '^Color$' || fail "the colour dialog stays" || return
   # Sampling resumed: the live swatch follows the cursor (150 % of (200, 600) is (300, 900)).
   t xdotool mousemove 200 600
   wait_for 5 pixel_is "${live[@]}" "$(tile 300 900)" ||
     fail "after Cancel, live swatch $(pixel_at "${live[@]}")" || return
   click "${palette[@]}"
-  wait_for 10 dialog_shown || fail "no colour dialog the second time" || return
+  wait_for 10 shown '^Color$' || fail "no colour dialog the second time" || return
   # The red field has the focus; Tab goes on to green and blue; Enter is OK.
   t xdotool type --delay 40 250
   t xdotool key Tab
@@ -264,7 +269,7 @@ case_colour_dialog() {
   t xdotool key Tab
   t xdotool type --delay 40 30
   t xdotool key Return
-  wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Color\$" >/dev/null' || return
+  wait_for 10 gone '^Color$' || fail "the colour dialog stays" || return
   wait_for 5 pixel_is "${live[@]}" '#FA641E' || fail "live swatch" \
     "$(pixel_at "${live[@]}") after OK" || return
   pixel_is "${captured[@]}" '#FA641E' || fail "captured swatch" \
@@ -275,7 +280,7 @@ case_colour_dialog() {
 case_settings_file() {
   t xdotool windowactivate --sync "$window"
   t xdotool key --clearmodifiers alt+F4
-  wait_for 20 sh -c "! kill -0 $picker 2>/dev/null" || fail "the picker did not close" || return
+  wait_for 20 ended "$picker" || fail "the picker did not close" || return
   picker=""
   printf '%s\r\n' 2000 maxi clair 2 '' '' '' '' '' '' '' '' '' '' '' '' '' '' '' '' \
     >"$work/expected.ini"
