@@ -10,8 +10,7 @@ set -uo pipefail
 exe=$1
 probe=$2
 skip=77
-for tool in wine wineserver Xvfb openbox xdotool xclip xprop xwininfo xmessage import convert \
-  display; do
+for tool in wine wineserver Xvfb openbox xdotool xclip xprop xmessage import convert display; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $skip; }
 done
 
@@ -72,13 +71,14 @@ t display -window root "$work/tile.png"
 
 mkdir "$work/app"
 cp "$exe" "$work/app/vermandol.exe"
-# Wine's server starts out believing that the pointer is in the middle of the screen, wherever X
-# has it, and skips a SetCursorPos to where it believes the pointer already is: the program's
-# move to the middle would never reach X. Moved once through wine, the pointer is known.
+# Until wine has seen the pointer it keeps a position of its own, and a SetCursorPos to that
+# position changes nothing in its eyes, so the program's first move to the middle of the screen
+# never reaches X. Moved once through wine, the pointer is known; on Windows it always is.
 t wine "$probe" pointer 5 5
 (cd "$work/app" && exec timeout 600 wine vermandol.exe >/dev/null 2>&1 </dev/null) &
 picker=$!
 read -r x0 y0 < <(t wine "$probe" origin | tr -d '\r')
+[ -n "${y0:-}" ] || { echo "FAIL: the picker's window did not appear"; exit 1; }
 window=$(t xdotool search --sync --onlyvisible --name '^Zatovik' 2>/dev/null)
 echo "client area at $x0,$y0, X window $window"
 
@@ -97,18 +97,26 @@ looks() {
 looks_as() { [ "$(looks "$1")" = "$2" ]; }
 looks_other_than() { ! looks_as "$1" "$2"; }
 active_is_picker() { active_is "$window"; }
-# The mouse over the window's free surface resumes sampling.
-resume() { move 200 152; }
+# The mouse over the window's free surface resumes sampling. Wine merges the pointer's moves
+# that a busy program has not yet read, so the next move must wait until the program shows the
+# new position (in Label1): only then has it seen the mouse leave the control it was on.
+resume() {
+  local before
+  before=$(looks "$position_label")
+  move 200 152
+  wait_for 5 looks_other_than "$position_label" "$before"
+}
 # Rests the cursor on a screen point outside the window until the captured swatch shows $3.
 capture_at() {
   resume
   t xdotool mousemove "$1" "$2"
   wait_for 15 pixel_is "${captured[@]}" "$3"
 }
-# Clicks a command at a client point and expects the clipboard to hold a text other than the
-# one it held before. The clipboard is read once the command's panel, which shows ".....ok" while
-# the program copies, looks as before: wine's clipboard serving a read from X at the moment the
-# program opens the clipboard would rightly make the program report a busy clipboard.
+# Clicks a command at a client point and expects the clipboard to hold the text; no two copies
+# in a row expect the same text, so what an earlier copy left never passes. The clipboard is
+# read once the panel that shows ".....ok" while the program copies looks as before: wine's
+# clipboard serving a read from X just when the program opens the clipboard would rightly make
+# the program report a busy clipboard.
 expect_copy() {  # x y, the panel that shows the feedback, the text
   local before
   before=$(looks "$3")
@@ -120,13 +128,14 @@ expect_copy() {  # x y, the panel that shows the feedback, the text
 type_enter() { t xdotool type --delay 40 "$1" && t xdotool key Return; }
 hint_window() { t xdotool search --onlyvisible --name 'zone de saisie' 2>/dev/null | head -n1; }
 hint_shown() { [ -n "$(hint_window)" ]; }
+hint_gone() { ! hint_shown; }
 
 # Client points of the controls.
 live=(154 15) captured=(139 80) preview=(6 119) edit1=(57 63) edit2=(222 46)
 rvb=(57 94) hexa=(222 73) hexa_pv=(197 97) hexa_n=(252 97) palette=(260 156) zoom=(240 275)
 # Where the copy commands show their feedback, "WxH+x+y": Panel_hexa, and the left half of
 # Panel_rvb, which Edit1's hint leaves uncovered.
-rvb_panel=54x29+2+80 hexa_panel=110x23+167+62
+rvb_panel=54x29+2+80 hexa_panel=110x23+167+62 position_label=110x18+35+147
 
 # ---- the cases ------------------------------------------------------------------------------
 case_start_up() {
@@ -218,6 +227,14 @@ case_hints() {
   expect_copy 60 92 $rvb_panel '7,8,9' || return
   active_is_picker || fail "the click activated another window" || return
   if hint_shown; then fail "the hint stays after the click"; return; fi
+  # Resting near Edit1's top, the hint lies over Edit1's bottom rows: a click there, on the
+  # hint itself, is Edit1's and takes neither the activation nor the keyboard.
+  resume
+  move 57 53
+  wait_for 10 hint_shown || fail "no hint on Edit1's top" || return
+  click 60 75
+  wait_for 5 hint_gone || fail "the hint stays after a click on it" || return
+  active_is_picker || fail "the click on the hint activated another window" || return
   # Keys typed while the hint shows reach Edit1 and hide the hint.
   resume
   move "${edit1[@]}"
@@ -252,16 +269,18 @@ case_scale() {
 }
 
 case_colour_dialog() {
+  # The system's dialog, whose caption is in wine's language.
+  local colour_dialog='^(Colou?r|Couleurs?)$'
   click "${palette[@]}"
-  wait_for 10 shown '^Color$' || fail "no colour dialog" || return
+  wait_for 10 shown "$colour_dialog" || fail "no colour dialog" || return
   t xdotool key Escape
-  wait_for 10 gone '^Color$' || fail "the colour dialog stays" || return
+  wait_for 10 gone "$colour_dialog" || fail "the colour dialog stays" || return
   # Sampling resumed: the live swatch follows the cursor (150 % of (200, 600) is (300, 900)).
   t xdotool mousemove 200 600
   wait_for 5 pixel_is "${live[@]}" "$(tile 300 900)" ||
     fail "after Cancel, live swatch $(pixel_at "${live[@]}")" || return
   click "${palette[@]}"
-  wait_for 10 shown '^Color$' || fail "no colour dialog the second time" || return
+  wait_for 10 shown "$colour_dialog" || fail "no colour dialog the second time" || return
   # The red field has the focus; Tab goes on to green and blue; Enter is OK.
   t xdotool type --delay 40 250
   t xdotool key Tab
@@ -269,7 +288,7 @@ case_colour_dialog() {
   t xdotool key Tab
   t xdotool type --delay 40 30
   t xdotool key Return
-  wait_for 10 gone '^Color$' || fail "the colour dialog stays" || return
+  wait_for 10 gone "$colour_dialog" || fail "the colour dialog stays" || return
   wait_for 5 pixel_is "${live[@]}" '#FA641E' || fail "live swatch" \
     "$(pixel_at "${live[@]}") after OK" || return
   pixel_is "${captured[@]}" '#FA641E' || fail "captured swatch" \
