@@ -126,8 +126,15 @@ expect_copy() {  # x y, the panel that shows the feedback, the text
   wait_for 5 clipboard_is "$4" || fail "copied '$(clipboard)', not '$4'"
 }
 type_enter() { t xdotool type --delay 40 "$1" && t xdotool key Return; }
-hint_window() { t xdotool search --onlyvisible --name 'zone de saisie' 2>/dev/null | head -n1; }
-hint_shown() { [ -n "$(hint_window)" ]; }
+# The picker's shown X window other than its main one: a hint, or the list of ComboBox1.
+other_window() {
+  local id
+  for id in $(t xdotool search --onlyvisible --class vermandol.exe 2>/dev/null); do
+    [ "$id" != "$window" ] && echo "$id" && return 0
+  done
+  return 1
+}
+hint_shown() { other_window >/dev/null; }
 hint_gone() { ! hint_shown; }
 
 # Client points of the controls.
@@ -220,7 +227,7 @@ case_hints() {
   resume
   move "${edit1[@]}"
   wait_for 10 hint_shown || fail "no hint on Edit1" || return
-  eval "$(t xdotool getwindowgeometry --shell "$(hint_window)")"
+  eval "$(t xdotool getwindowgeometry --shell "$(other_window)")"
   [ "$((X - x0)),$((Y - y0))" = "57,83" ] || fail "hint at $((X - x0)),$((Y - y0))" || return
   active_is_picker || fail "the hint took the activation" || return
   # A click where the hint lies over Panel_rvb is Panel_rvb's.
@@ -246,18 +253,9 @@ case_hints() {
 }
 
 case_scale() {
-  dropped_list() {
-    local id
-    for id in $(t xdotool search --onlyvisible --class vermandol.exe 2>/dev/null); do
-      [ "$id" != "$window" ] && echo "$id" && return 0
-    done
-    return 1
-  }
   click "${zoom[@]}"
-  wait_for 5 dropped_list >/dev/null || fail "the list did not open" || return
-  local list
-  list=$(dropped_list)
-  eval "$(t xdotool getwindowgeometry --shell "$list")"
+  wait_for 5 other_window >/dev/null || fail "the list did not open" || return
+  eval "$(t xdotool getwindowgeometry --shell "$(other_window)")"
   # Five items fill the list inside its one-pixel border; "150" is the third.
   t xdotool mousemove $((X + WIDTH / 2)) $((Y + 1 + (HEIGHT - 2) * 5 / 10)) click 1
   caption_ends() { [[ "$(t xdotool getwindowname "$window")" == *"$1" ]]; }
