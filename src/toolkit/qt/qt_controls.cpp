@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -14,9 +15,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/qt/qt_native_frame.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 
@@ -131,8 +133,8 @@ class FormWidget final : public QWidget {
  public:
   explicit FormWidget(FormImpl& owner);
 
-  // Outer geometry: the frame's once the window has been shown, the client area's before (the
-  // window manager has not framed it yet).
+  // Outer geometry in Qt's device-independent pixels: the frame's once the window has been
+  // shown, the client area's before (the window manager has not framed it yet).
   QRect Outer() const { return m_everShown ? frameGeometry() : geometry(); }
   // Frame and title bar around the client area; zero until the window manager has framed the
   // window, and without a window manager.
@@ -144,10 +146,18 @@ class FormWidget final : public QWidget {
   }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
+    if (HeldByWindowManager()) {
+      m_applyOnRestore = true;
+      return;
+    }
     ResizeKeeping(Outer().topLeft());
   }
   void SetOuterPosition(QPoint topLeft) {
     m_outerPos = topLeft;
+    if (HeldByWindowManager()) {
+      m_applyOnRestore = true;
+      return;
+    }
     ApplyOuterPosition();
   }
   // What the program asked for, followed by the user's moves and resizes: a frame that is
@@ -156,6 +166,31 @@ class FormWidget final : public QWidget {
   QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
+
+  // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
+  // top-left corner in both and scales from there by its factor.
+  QPoint DeviceOf(QPoint logical) const {
+    const QPoint origin = ScreenOrigin();
+    return origin + (logical - origin) * ScaleFactor();
+  }
+  QPoint LogicalOf(QPoint device) const {
+    const QPoint origin = ScreenOrigin();
+    return origin + (device - origin) / ScaleFactor();
+  }
+  // The outer rectangle and the client area's origin in device pixels: as the X server has
+  // them once the window is shown, else Qt's own geometry scaled.
+  QRect DeviceOuter() const {
+    QRect outer;
+    QPoint client;
+    if (ReadNative(outer, client)) return outer;
+    return {DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor()};
+  }
+  QPoint DeviceClientOrigin() const {
+    QRect outer;
+    QPoint client;
+    if (ReadNative(outer, client)) return client;
+    return DeviceOf(geometry().topLeft());
+  }
 
  protected:
   bool event(QEvent* event) override;
@@ -166,6 +201,23 @@ class FormWidget final : public QWidget {
  private:
   bool HasNativeWindow() const {
     return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
+  }
+  qreal ScaleFactor() const {
+    const QScreen* s = screen();
+    return s != nullptr ? s->devicePixelRatio() : 1.0;
+  }
+  QPoint ScreenOrigin() const {
+    const QScreen* s = screen();
+    return s != nullptr ? s->geometry().topLeft() : QPoint();
+  }
+  bool ReadNative(QRect& outer, QPoint& client) const {
+    return m_everShown && HasNativeWindow() &&
+           m_native.Read(static_cast<std::uintptr_t>(internalWinId()), outer, client);
+  }
+  // Maximized or full screen: the window manager places and sizes the window; the normal
+  // geometry is kept for when it gives the window back.
+  bool HeldByWindowManager() const {
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
   }
   // The client area takes what the outer size leaves inside the frame; the frame stays where it
   // is (a resize alone lets some window systems move it).
@@ -197,29 +249,52 @@ class FormWidget final : public QWidget {
   }
   // The window manager's frame becomes known only after the window is shown: the outer size
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
-  // is the user's (or the program's) and becomes the new outer geometry.
+  // is the user's (or the program's) and becomes the new outer geometry. A maximized window is
+  // the window manager's: nothing is adopted from it and nothing is put back against it.
   void FollowGeometry(QEvent::Type type) {
     if (type == QEvent::Show) m_everShown = true;
+    m_native.Invalidate();
     // Before the first showing only the setters place the window.
     if (m_applying || !m_everShown) return;
-    if (Frame() != m_frame) {
-      // Once Qt has finished placing the window: a resize in the middle of showing it would
-      // undo the frame position that Qt is about to apply.
+    if (type == QEvent::WindowStateChange) {
+      if (HeldByWindowManager()) return;
+      // Given back: where the window manager put it stands, unless the program asked for
+      // another geometry meanwhile.
+      m_frame = Frame();
+      if (m_applyOnRestore) {
+        m_applyOnRestore = false;
+        ResizeKeeping(m_outerPos);
+      } else {
+        m_outer = Outer().size();
+        m_outerPos = Outer().topLeft();
+      }
+      return;
+    }
+    if (HeldByWindowManager()) return;
+    if (m_frame.isNull() && !Frame().isNull()) {
+      // The first frame: once Qt has finished placing the window (a resize in the middle of
+      // showing it would undo the frame position that Qt is about to apply).
       if (!m_adaptPending) {
         m_adaptPending = true;
         const QPoint target = m_outerPos;
         QTimer::singleShot(0, this, [this, target] {
           m_adaptPending = false;
-          if (Frame() != m_frame) ResizeKeeping(target);
+          if (m_frame.isNull() && !HeldByWindowManager()) ResizeKeeping(target);
         });
       }
-    } else if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
+      return;
+    }
+    // A frame that the window manager changes later (a restored window, another theme) is
+    // its own; the outer geometry follows it.
+    m_frame = Frame();
+    if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
       // The window system may still report a geometry from before our last request (the
       // window manager's own configure while it frames the window): what we asked for stands.
       if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
         m_reapplyPending = true;
         QTimer::singleShot(0, this, [this] {
           m_reapplyPending = false;
+          if (HeldByWindowManager()) return;
           if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)
             ResizeKeeping(m_outerPos);
         });
@@ -241,10 +316,13 @@ class FormWidget final : public QWidget {
   bool m_applying = false;
   bool m_adaptPending = false;
   bool m_reapplyPending = false;
+  // The program asked for a geometry while the window manager held the window.
+  bool m_applyOnRestore = false;
   // Since the last outer geometry the program asked for, once shown.
   QElapsedTimer m_sinceApplied;
   bool m_activated = false;
   bool m_quitOnClose = false;
+  mutable NativeFrame m_native;
 };
 
 class FormImpl final : public ControlImpl<Form> {
@@ -286,14 +364,16 @@ class FormImpl final : public ControlImpl<Form> {
   }
 
   // Control
+  // Positions are device pixels of the screen; sizes set are the layout's, stretched by the
+  // desktop's scale factor; what is read back is device pixels (see toolkit.h).
   void SetBounds(int left, int top, int width, int height) override {
-    Window()->SetOuterPosition(QPoint(left, top));
+    Window()->SetOuterPosition(Window()->LogicalOf(QPoint(left, top)));
     Window()->SetOuterSize(QSize(width, height));
   }
-  int Left() const override { return Window()->Outer().x(); }
-  int Top() const override { return Window()->Outer().y(); }
-  int Width() const override { return Window()->Outer().width(); }
-  int Height() const override { return Window()->Outer().height(); }
+  int Left() const override { return Window()->DeviceOuter().x(); }
+  int Top() const override { return Window()->DeviceOuter().y(); }
+  int Width() const override { return Window()->DeviceOuter().width(); }
+  int Height() const override { return Window()->DeviceOuter().height(); }
   void SetVisible(bool visible) override {
     if (visible) {
       ShowForm(*this, false);
@@ -334,10 +414,14 @@ class FormImpl final : public ControlImpl<Form> {
   }
   std::string Caption() const override { return m_caption; }
   void SetLeft(int left) override {
-    Window()->SetOuterPosition(QPoint(left, Window()->RequestedOuterPosition().y()));
+    QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
+    device.setX(left);
+    Window()->SetOuterPosition(Window()->LogicalOf(device));
   }
   void SetTop(int top) override {
-    Window()->SetOuterPosition(QPoint(Window()->RequestedOuterPosition().x(), top));
+    QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
+    device.setY(top);
+    Window()->SetOuterPosition(Window()->LogicalOf(device));
   }
   void SetWidth(int width) override {
     Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
@@ -345,9 +429,8 @@ class FormImpl final : public ControlImpl<Form> {
   void SetHeight(int height) override {
     Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
   }
-  // The widget's own record of its client area: the native window's may lag behind a move.
-  int ClientOriginX() const override { return Window()->geometry().x(); }
-  int ClientOriginY() const override { return Window()->geometry().y(); }
+  int ClientOriginX() const override { return Window()->DeviceClientOrigin().x(); }
+  int ClientOriginY() const override { return Window()->DeviceClientOrigin().y(); }
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
 
@@ -407,6 +490,7 @@ bool FormWidget::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
       FollowGeometry(event->type());
       break;
     default:
