@@ -17,14 +17,17 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/qt/qt_glyphs.h"
 #include "toolkit/qt/qt_native_frame.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
@@ -899,12 +902,55 @@ void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) m_panel.RunClick();
 }
 
+// A flat button that draws its picture itself, whole and centred on whole device pixels: the
+// style's icon, scaled by Qt at 1.5 or 2, came out blurred and with its bottom rows cut off.
+class GlyphButton final : public Themed<QToolButton> {
+ public:
+  using Themed<QToolButton>::Themed;
+
+  void SetGlyph(Picture picture) {
+    m_glyph = picture;
+    m_drawn = QImage();
+    setIconSize(picture == Picture::PaletteButton ? kPaletteGlyphSize : PictureOf(picture).size());
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.icon = QIcon();
+    option.text.clear();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (!m_glyph) return;
+    const qreal factor = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.devicePixelRatio() != factor) m_drawn = Drawn(factor);
+    const QPointF topLeft(std::round((width() * factor - m_drawn.width()) / 2) / factor,
+                          std::round((height() * factor - m_drawn.height()) / 2) / factor);
+    painter.drawImage(topLeft, m_drawn);
+  }
+
+ private:
+  QImage Drawn(qreal factor) const {
+    if (*m_glyph == Picture::PaletteButton) return PaletteGlyph(factor);
+    // Another picture is stretched smoothly to the device pixels it covers.
+    const QImage source = PictureOf(*m_glyph).toImage();
+    QImage scaled =
+        source.scaled(source.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(factor);
+    return scaled;
+  }
+
+  std::optional<Picture> m_glyph;
+  QImage m_drawn;
+};
+
 class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<SpeedButton>(toolkit, &form, new Themed<QToolButton>(form.Widget()),
-                                 std::nullopt) {
-    auto* button = static_cast<Themed<QToolButton>*>(Widget());
+      : ControlImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
+    auto* button = static_cast<GlyphButton*>(Widget());
     button->owner = this;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -917,10 +963,7 @@ class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
   }
 
   void SetGlyph(Picture picture) override {
-    auto* button = static_cast<QToolButton*>(Widget());
-    const QPixmap pixmap = PictureOf(picture);
-    button->setIcon(QIcon(pixmap));
-    button->setIconSize(pixmap.size());
+    static_cast<GlyphButton*>(Widget())->SetGlyph(picture);
   }
   void ApplyLook() override { Widget()->update(); }
 };
@@ -1130,7 +1173,7 @@ QPixmap PictureOf(Picture picture) {
     case Picture::ProgramImage:
       return PixmapOf(kProgramImage);
     case Picture::PaletteButton:
-      return PixmapOf(kPaletteButton);
+      return QPixmap::fromImage(PaletteGlyph(1));
   }
   return {};
 }
