@@ -96,6 +96,60 @@ class Screenshot:
                 for y in range(top, top + height) for x in range(left, left + width)}
 
 
+class Region:
+    """A rectangle of the screen read straight from the X server: far quicker than a whole
+    screenshot of a large screen. Pixels by absolute coordinates, as Screenshot's."""
+
+    _xlib = None
+
+    def __init__(self, display, rect):
+        xlib = Region._load()
+        left, top, width, height = rect
+        self.left, self.top = left, top
+        connection = xlib.XOpenDisplay(display.encode())
+        if not connection:
+            raise AssertionError(f"cannot open display {display}")
+        try:
+            image = xlib.XGetImage(connection, xlib.XDefaultRootWindow(connection), left, top,
+                                   width, height, ctypes.c_ulong(0xFFFFFFFF), 2)  # ZPixmap
+            if not image:
+                raise AssertionError(f"cannot read {rect} of the screen")
+            self.rows = [[xlib.XGetPixel(image, x, y) for x in range(width)]
+                         for y in range(height)]
+            xlib.XDestroyImage(image)
+        finally:
+            xlib.XCloseDisplay(connection)
+
+    @staticmethod
+    def _load():
+        if Region._xlib is None:
+            xlib = ctypes.CDLL("libX11.so.6")
+            xlib.XOpenDisplay.restype = ctypes.c_void_p
+            xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+            xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            xlib.XGetImage.restype = ctypes.c_void_p
+            xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+            xlib.XGetPixel.restype = ctypes.c_ulong
+            xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+            xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
+            xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            Region._xlib = xlib
+        return Region._xlib
+
+    def pixel(self, x, y):
+        # The 24-bit TrueColor visual of the test servers: 0xRRGGBB.
+        value = self.rows[y - self.top][x - self.left]
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+    def colours(self, rect):
+        left, top, width, height = rect
+        return {self.pixel(x, y)
+                for y in range(top, top + height) for x in range(left, left + width)}
+
+
 class Session:
     """An X server with a window manager, and the program started in a private folder."""
 
@@ -301,6 +355,10 @@ class Session:
         if out.returncode != 0:
             raise AssertionError("import failed: " + out.stderr.decode(errors="replace"))
         return Screenshot(out.stdout)
+
+    def region(self, rect):
+        """A rectangle of the screen, read at once; see Region."""
+        return Region(self.env["DISPLAY"], rect)
 
     def save_window_image(self, path):
         """The window with its frame as the window manager draws it, as a PNG file."""

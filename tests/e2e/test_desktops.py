@@ -43,28 +43,30 @@ class Desktop:
         self.s = Session(test.addCleanup, **options)
         self.test = test
 
-    def start_sampling_on_checker(self):
+    def start_on_checker(self):
         bitmap = os.path.join(self.s.folder, "checker.xbm")
         with open(bitmap, "w") as f:
             f.write("#define c_width 8\n#define c_height 2\n"
                     "static unsigned char c_bits[] = {\n0x55,0xaa};\n")
         self.s.paint_root_bitmap(bitmap, *CHECKER)
         self.s.start()
-        self.s.move_over_free_surface()
 
     def position_label(self):
-        return self.s.screenshot().colours(self.s.client_rect(POSITION_LABEL))
+        rect = self.s.client_rect(POSITION_LABEL)
+        return self.s.region(rect).rows
 
     def live_colour(self):
-        colours = self.s.control_colours(PANEL4)
+        rect = self.s.client_rect(PANEL4, inset=3)
+        colours = self.s.region(rect).colours(rect)
         return colours.pop() if len(colours) == 1 else None
 
     def rests_outside_on(self, x, y):
         """The live swatch shows exactly the pixel under the cursor."""
-        expected = self.s.screenshot().pixel(x, y)
+        expected = self.s.region((x, y, 1, 1)).pixel(x, y)
         self.s.move_mouse(x, y)
-        self.s.wait_for_control_colour(PANEL4, expected, timeout=5,
-                                       what=f"the live swatch to show the pixel at {x},{y}")
+        wait_for(lambda: self.live_colour() == expected, timeout=5,
+                 what=lambda: f"the live swatch to show {expected} of {x},{y}, "
+                              f"not {self.live_colour()}")
 
     def rests_over_window_on(self, x, y):
         """A tick with the cursor there shows its position and samples nothing."""
@@ -78,6 +80,7 @@ class Desktop:
     def check_edges(self):
         """Every edge and corner of the outer rectangle counts as over the window, and the
         pixel just beyond each edge is sampled exactly."""
+        self.s.move_over_free_surface()  # which starts the sampling
         left, top, width, height = self.s.outer_rect()
         right, bottom = left + width - 1, top + height - 1
         middle_x, middle_y = left + width // 2, top + height // 2
@@ -94,25 +97,32 @@ class Desktop:
 
 
 class ScaledDesktopTest(SessionTest):
-    """A 3840 x 2160 screen whose desktop doubles everything, by either of its two settings."""
+    """A 3840 x 2160 screen whose desktop scales everything, by each of its settings."""
 
-    CASES = [("Xft.dpi", dict(resources="Xft.dpi: 192\n")),
-             ("QT_SCALE_FACTOR", dict(env={"QT_SCALE_FACTOR": "2"}))]
+    CASES = [("Xft.dpi 192", 2, dict(resources="Xft.dpi: 192\n")),
+             ("QT_SCALE_FACTOR 2", 2, dict(env={"QT_SCALE_FACTOR": "2"})),
+             ("QT_SCREEN_SCALE_FACTORS 1.5", 1.5, dict(env={"QT_SCREEN_SCALE_FACTORS": "1.5"}))]
 
     def test_window_is_stretched_centred_and_counts_in_screen_pixels(self):
-        for name, options in self.CASES:
+        for name, scale, options in self.CASES:
             with self.subTest(name):
-                d = Desktop(self, screen=(3840, 2160), scale=2, **options)
-                d.start_sampling_on_checker()
+                d = Desktop(self, screen=(3840, 2160), scale=scale, **options)
+                d.start_on_checker()
                 s = d.s
                 left, top, width, height = s.outer_rect()
-                # Centred by the rule of 96 dpi, in device pixels, with the layout's size doubled.
-                self.assertEqual((left, top), ((3840 - 2 * LAYOUT_SIZE[0]) // 2,
-                                               (2160 - 2 * LAYOUT_SIZE[1]) // 2))
-                # Doubled, give or take the rounding of a frame of odd width.
-                self.assertLessEqual(abs(width - 2 * FULL_SIZE[0]), 2)
-                self.assertLessEqual(abs(height - 2 * FULL_SIZE[1]), 2)
+                # Centred by the rule of 96 dpi, in device pixels, with the layout's size scaled;
+                # at 1.5 a position lands on the nearest pixel that Qt's own coordinates reach.
+                slack = 0 if scale == 2 else 2
+                self.assertLessEqual(abs(left - (3840 - round(scale * LAYOUT_SIZE[0])) // 2),
+                                     slack, (left, top))
+                self.assertLessEqual(abs(top - (2160 - round(scale * LAYOUT_SIZE[1])) // 2),
+                                     slack, (left, top))
+                # Scaled, give or take the rounding of a frame of odd width.
+                self.assertLessEqual(abs(width - scale * FULL_SIZE[0]), 2, width)
+                self.assertLessEqual(abs(height - scale * FULL_SIZE[1]), 2, height)
                 self.assertIn("3840 x 2160", s.caption()["_NET_WM_NAME"])
+                # The cursor starts in the middle of the screen, inside the window.
+                self.assertRegex(s.run(["xdotool", "getmouselocation"]), r"^x:1920 y:1080 ")
                 d.check_edges()
 
 
@@ -157,7 +167,7 @@ class MonitorsTest(SessionTest):
 class EdgesTest(SessionTest):
     def test_the_whole_frame_is_over_the_window_under_openbox(self):
         d = Desktop(self)
-        d.start_sampling_on_checker()
+        d.start_on_checker()
         # openbox draws a title bar and a bottom handle that a Windows frame has not.
         _, right, top, bottom = d.s.frame_extents()
         self.assertGreater(top, 0)

@@ -180,18 +180,21 @@ class FormWidget final : public QWidget {
     const QPoint origin = ScreenOrigin();
     return origin + (device - origin) / ScaleFactor();
   }
-  // The outer rectangle and the client area's origin in device pixels: as the X server has
-  // them once the window is shown, else Qt's own geometry scaled.
+  // The outer rectangle and the client area's origin in device pixels. Qt's own geometry
+  // follows a request of the program at once, the X server's only once the window manager has
+  // carried it out; the server's is taken when it is Qt's but for Qt's rounding of a scaled frame.
   QRect DeviceOuter() const {
+    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
     QRect outer;
     QPoint client;
-    if (ReadNative(outer, client)) return outer;
-    return {DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor()};
+    if (ReadNative(outer, client) && Near(outer, scaled)) return outer;
+    return scaled;
   }
   QPoint DeviceClientOrigin() const {
+    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
     QRect outer;
     QPoint client;
-    if (ReadNative(outer, client)) return client;
+    if (ReadNative(outer, client) && Near(outer, scaled)) return client;
     return DeviceOf(geometry().topLeft());
   }
 
@@ -212,6 +215,15 @@ class FormWidget final : public QWidget {
   QPoint ScreenOrigin() const {
     const QScreen* s = screen();
     return s != nullptr ? s->geometry().topLeft() : QPoint();
+  }
+  // Within what Qt's rounding of each side of the frame and of the client area can make.
+  bool Near(const QRect& native, const QRect& scaled) const {
+    const qreal factor = ScaleFactor();
+    const int slack = factor == 1.0 ? 0 : 2 * static_cast<int>(std::ceil(factor));
+    return std::abs(native.x() - scaled.x()) <= slack &&
+           std::abs(native.y() - scaled.y()) <= slack &&
+           std::abs(native.width() - scaled.width()) <= slack &&
+           std::abs(native.height() - scaled.height()) <= slack;
   }
   bool ReadNative(QRect& outer, QPoint& client) const {
     return m_everShown && HasNativeWindow() &&
