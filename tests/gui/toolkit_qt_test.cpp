@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -149,6 +150,32 @@ TEST_F(QtToolkitTest, OuterGeometryKeepsWhatWasAskedWhenTheFrameComes) {
   EXPECT_EQ(form->Left(), 5);
   driver->ProcessEvents();
   EXPECT_EQ(WidgetOf(*form)->frameGeometry().topLeft(), QPoint(5, -37));
+}
+
+// A window manager that maximizes the window is obeyed: the form reads what it became, a size
+// set meanwhile is kept for later, and restoring brings back the window as it was asked for.
+TEST_F(QtToolkitTest, AMaximizedFormIsTheWindowManagersUntilRestored) {
+  driver->ShowAndActivate(*form);
+  driver->ProcessEvents();
+  QWidget* window = WidgetOf(*form);
+  const QRect normal(form->Left(), form->Top(), form->Width(), form->Height());
+
+  window->setWindowState(Qt::WindowMaximized);
+  driver->ProcessEvents();
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
+            window->frameGeometry());
+  EXPECT_GT(form->Width(), normal.width());
+  form->SetHeight(148);
+  form->SetLeft(20);
+  driver->ProcessEvents();
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_TRUE(available.contains(window->frameGeometry()));
+
+  window->setWindowState(Qt::WindowNoState);
+  driver->ProcessEvents();
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
+            QRect(20, normal.y(), normal.width(), 148));
 }
 
 TEST_F(QtToolkitTest, TitleBarAndCaption) {
