@@ -19,14 +19,16 @@
 // default error display, and processing goes on with the next event.
 //
 // Coordinates. The window is laid out in pixels of a 96-dpi desktop and stretched by the
-// desktop's scale factor (Xft.dpi, QT_SCALE_FACTOR, a scaled Windows desktop), as a program
-// that knows nothing of scaling is: the controls' bounds, the fonts, the mouse positions in a
-// control and the sizes set on the form (SetWidth, SetHeight, SetBounds' width and height) are
-// in these layout pixels. Everything on the screen is in device pixels of the screen, the space
-// of the cursor and of the pixels read (platform.h): the form's Left, Top, Width and Height as
-// read back, its client origin, and the positions set on it (SetLeft, SetTop, SetBounds' left
-// and top). At a factor of 2, SetHeight(330) gives a window 660 device pixels high, Height()
-// reads 660, and SetTop((screen - Height()) / 2) centres it. At 96 dpi the two spaces are one.
+// desktop's scale factor (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS), as a program that
+// knows nothing of scaling is stretched on a scaled Windows desktop: the controls' bounds, the
+// fonts, the mouse positions in a control and the sizes set on the form (SetWidth, SetHeight,
+// SetBounds' width and height) are in these layout pixels. Everything on the screen is in
+// device pixels of the screen, the space of the cursor and of the pixels read (platform.h): the
+// form's Left, Top, Width and Height as read back, its client origin, and the positions set on
+// it (SetLeft, SetTop, SetBounds' left and top). At a factor of 2, SetHeight(330) gives a window
+// 660 device pixels high, Height() reads 660, and SetTop((screen - Height()) / 2) centres it.
+// At 96 dpi, and on Windows, which scales the program's coordinates along with its window, the
+// two spaces are one.
 namespace vermandol::tk {
 
 enum class MouseButton { Left, Right, Middle };
