@@ -11,8 +11,9 @@ from harness import PANEL4, PANEL_MINI, Session, SessionTest, wait_for
 POSITION_LABEL = (35, 147, 150, 18)
 # The layout's size before the window's width is fixed, by which the window is centred.
 LAYOUT_SIZE = (300, 374)
-# The full and the compact view's outer size at 96 dpi.
+# The full view's outer size and the compact view's height at 96 dpi.
 FULL_SIZE = (296, 330)
+COMPACT_HEIGHT = 148
 # Two colours in a one-pixel checkerboard over the root: a pixel read one off shows the other.
 CHECKER = ("#12AB34", "#C80C05")
 
@@ -210,6 +211,16 @@ class MaximizeTest(SessionTest):
                 expect_maximized(how)
             else:
                 expect_normal(how)
+
+        # The compact view chosen while maximized is the window's once it is restored.
+        s.run(["wmctrl", "-i", "-r", s.window, "-b", "add,maximized_vert,maximized_horz"])
+        expect_maximized("maximize before the switch")
+        s.click(PANEL_MINI)
+        expect_maximized("the switch while maximized")
+        s.run(["wmctrl", "-i", "-r", s.window, "-b", "remove,maximized_vert,maximized_horz"])
+        left, top, width, _ = normal
+        self.assertEqual(wait_stable(state, what="the restore"),
+                         (False, (left, top, width, COMPACT_HEIGHT)))
 
 
 if __name__ == "__main__":

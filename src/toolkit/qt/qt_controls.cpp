@@ -216,8 +216,11 @@ class FormWidget final : public QWidget {
     const QScreen* s = screen();
     return s != nullptr ? s->geometry().topLeft() : QPoint();
   }
-  // Within what Qt's rounding of each side of the frame and of the client area can make.
+  // Within what Qt's rounding of each side of the frame and of the client area can make. A
+  // maximized window has no request of the program pending, and Qt keeps the normal frame's
+  // sides around it (a frame beyond the screen): there the X server's geometry is the one.
   bool Near(const QRect& native, const QRect& scaled) const {
+    if (HeldByWindowManager()) return true;
     const qreal factor = ScaleFactor();
     const int slack = factor == 1.0 ? 0 : 2 * static_cast<int>(std::ceil(factor));
     return std::abs(native.x() - scaled.x()) <= slack &&
@@ -273,19 +276,16 @@ class FormWidget final : public QWidget {
     if (m_applying || !m_everShown) return;
     if (type == QEvent::WindowStateChange) {
       if (HeldByWindowManager()) return;
-      // Given back: where the window manager put it stands, unless the program asked for
-      // another geometry meanwhile.
-      m_frame = Frame();
-      if (m_applyOnRestore) {
-        m_applyOnRestore = false;
-        ResizeKeeping(m_outerPos);
-      } else {
-        m_outer = Outer().size();
-        m_outerPos = Outer().topLeft();
-      }
+      // Given back. Qt reports the state before the geometry, so the normal geometry and frame
+      // kept are what the window manager restores, and they are adopted as they come.
+      if (m_applyOnRestore) ApplyOnceRestored();
       return;
     }
     if (HeldByWindowManager()) return;
+    if (m_applyOnRestore) {
+      ApplyOnceRestored();
+      return;
+    }
     if (m_frame.isNull() && !Frame().isNull()) {
       // The first frame: once Qt has finished placing the window (a resize in the middle of
       // showing it would undo the frame position that Qt is about to apply).
@@ -319,6 +319,14 @@ class FormWidget final : public QWidget {
     } else if (type == QEvent::Resize) {
       m_outer = Outer().size();
     }
+  }
+
+  // What the program asked for while the window was maximized is applied once the normal
+  // frame is back: placed with the maximized frame, the window would stand off by its border.
+  void ApplyOnceRestored() {
+    if (Frame() != m_frame) return;
+    m_applyOnRestore = false;
+    ResizeKeeping(m_outerPos);
   }
 
   static constexpr int kSettleMs = 500;
