@@ -30,8 +30,8 @@ void BM_PlatformSample(benchmark::State& state) {
     state.SkipWithError("no X display");
     return;
   }
-  const os::Size screen = platform->ScreenSize();
-  platform->SetCursorPos(screen.width / 4, screen.height / 4);
+  const os::Rect monitor = platform->PrimaryMonitor();
+  platform->SetCursorPos(monitor.left + monitor.width / 4, monitor.top + monitor.height / 4);
   for (auto _ : state) {
     const os::Point p = platform->CursorPos();
     benchmark::DoNotOptimize(platform->ReadScreenPixel(p.x, p.y));

@@ -37,7 +37,7 @@ class MovingPlatform final : public os::Platform {
     m_odd = !m_odd;
     return m_real->ReadScreenPixel(x, y);
   }
-  os::Size ScreenSize() override { return m_real->ScreenSize(); }
+  os::Rect PrimaryMonitor() override { return m_real->PrimaryMonitor(); }
   void SetTopmost(std::uintptr_t window) override { m_real->SetTopmost(window); }
   std::string UnavailableReason() override { return m_real->UnavailableReason(); }
 

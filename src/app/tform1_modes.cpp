@@ -29,9 +29,9 @@ void TForm1::SetModeHeights() {
 }
 
 void TForm1::UpdateCaption() {
-  const os::Size screen = m_platform.ScreenSize();
-  m_form->SetCaption("Zatovik v3.3 " + std::to_string(screen.width) + " x " +
-                     std::to_string(screen.height) + " f=" + std::to_string(ZoomPercent) + "%");
+  const os::Rect monitor = m_platform.PrimaryMonitor();
+  m_form->SetCaption("Zatovik v3.3 " + std::to_string(monitor.width) + " x " +
+                     std::to_string(monitor.height) + " f=" + std::to_string(ZoomPercent) + "%");
 }
 
 void TForm1::ShowFullViewControls(bool show) {
@@ -47,14 +47,13 @@ void TForm1::ShowFullViewControls(bool show) {
   ComboBox1->SetVisible(show);
   Edit3->SetVisible(show);
 
-  // Only the right and bottom edges are brought back, with the size before the switch.
-  const os::Size screen = m_platform.ScreenSize();
-  if (screen.width < m_form->Left() + m_form->Width()) {
-    m_form->SetLeft(screen.width - m_form->Width());
-  }
-  if (screen.height < m_form->Top() + m_form->Height()) {
-    m_form->SetTop(screen.height - m_form->Height());
-  }
+  // Only the right and bottom edges are brought back inside the primary monitor, with the size
+  // before the switch.
+  const os::Rect monitor = m_platform.PrimaryMonitor();
+  const int right = monitor.left + monitor.width;
+  const int bottom = monitor.top + monitor.height;
+  if (right < m_form->Left() + m_form->Width()) m_form->SetLeft(right - m_form->Width());
+  if (bottom < m_form->Top() + m_form->Height()) m_form->SetTop(bottom - m_form->Height());
 }
 
 void TForm1::Panel_miniClick() {

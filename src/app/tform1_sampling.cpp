@@ -27,13 +27,13 @@ std::int32_t Scaled(int coordinate, std::int32_t percent) {
 void TForm1::FormCreate() {
   Timer1->SetInterval(100);
   Timer1->SetEnabled(true);
-  const os::Size screen = m_platform.ScreenSize();
-  // Centred by the layout's size; the final width comes after, so the window stands a little
-  // left of the middle.
-  m_form->SetTop((screen.height - m_form->Height()) / 2);
-  m_form->SetLeft((screen.width - m_form->Width()) / 2);
+  const os::Rect monitor = m_platform.PrimaryMonitor();
+  // Centred on the primary monitor by the layout's size; the final width comes after, so the
+  // window stands a little left of the middle.
+  m_form->SetTop(monitor.top + (monitor.height - m_form->Height()) / 2);
+  m_form->SetLeft(monitor.left + (monitor.width - m_form->Width()) / 2);
   m_form->SetWidth(Panel_hexa->Left() + Panel_hexa->Width() + 19);
-  m_platform.SetCursorPos(screen.width / 2, screen.height / 2);
+  m_platform.SetCursorPos(monitor.left + monitor.width / 2, monitor.top + monitor.height / 2);
   Panel3->SetColor(MakeColorRef(208, 240, 217));
   LoadCustomColors();
   m_platform.SetTopmost(m_form->NativeHandle());
@@ -44,11 +44,11 @@ ColorRef TForm1::ReadScreenPixel(int x, int y) { return m_platform.ReadScreenPix
 
 void TForm1::Timer1Timer() {
   const os::Point cursor = m_platform.CursorPos();
-  const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - m_form->ClientOriginX();
-  const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - m_form->ClientOriginY();
-  // The rectangle reaches over the frame and the title bar: outer size, client coordinates.
-  const bool overWindow =
-      -10 < cx && cx < m_form->Width() - 10 && -30 < cy && cy < m_form->Height() - 30;
+  // Over the window is within its outer rectangle, frame and title bar included, whatever the
+  // window manager draws: resting there would capture the window's own pixels.
+  const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - m_form->Left();
+  const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - m_form->Top();
+  const bool overWindow = 0 <= cx && cx < m_form->Width() && 0 <= cy && cy < m_form->Height();
 
   os::Point p;
   if (overWindow) {

@@ -19,8 +19,16 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-// The few operating-system calls the window makes: the cursor, one screen pixel, the main
-// display's size and the topmost state.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The few operating-system calls the window makes: the cursor, one screen pixel, the primary
+// monitor and the topmost state. Every coordinate is in device pixels of the screen.
 class Platform {
  public:
   Platform() = default;
@@ -36,8 +44,9 @@ class Platform {
   virtual void SetCursorPos(int x, int y) = 0;
   // Colour of the screen pixel at (x, y); CLR_INVALID for a point that has no pixel.
   virtual ColorRef ReadScreenPixel(int x, int y) = 0;
-  // Size of the main display in pixels.
-  virtual Size ScreenSize() = 0;
+  // The primary monitor in screen pixels, its origin included (not 0,0 when another monitor
+  // lies left of or above it); all zero when there is no display.
+  virtual Rect PrimaryMonitor() = 0;
   // Puts the native window above every window that is not topmost; failure is not reported.
   virtual void SetTopmost(std::uintptr_t nativeWindow) = 0;
   // Why the screen cannot be sampled here, in the user's words; empty when it can.

@@ -14,9 +14,21 @@
 // the properties, events and edge behaviours that the window's handlers rely on. One
 // implementation sits on Qt 6 Widgets, one on Win32.
 //
-// Texts are Windows-1252 bytes. Positions are pixels. Every event is delivered through
+// Texts are Windows-1252 bytes. Every event is delivered through
 // Toolkit::Guard, so an exception that escapes a handler ends that handler and is shown by the
 // default error display, and processing goes on with the next event.
+//
+// Coordinates. The window is laid out in pixels of a 96-dpi desktop and stretched by the
+// desktop's scale factor (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS), as a program that
+// knows nothing of scaling is stretched on a scaled Windows desktop: the controls' bounds, the
+// fonts, the mouse positions in a control and the sizes set on the form (SetWidth, SetHeight,
+// SetBounds' width and height) are in these layout pixels. Everything on the screen is in
+// device pixels of the screen, the space of the cursor and of the pixels read (platform.h): the
+// form's Left, Top, Width and Height as read back, its client origin, and the positions set on
+// it (SetLeft, SetTop, SetBounds' left and top). At a factor of 2, SetHeight(330) gives a window
+// 660 device pixels high, Height() reads 660, and SetTop((screen - Height()) / 2) centres it.
+// At 96 dpi, and on Windows, which scales the program's coordinates along with its window, the
+// two spaces are one.
 namespace vermandol::tk {
 
 enum class MouseButton { Left, Right, Middle };
@@ -54,7 +66,8 @@ class Control {
   Control& operator=(const Control&) = delete;
   virtual ~Control() = default;
 
-  // Position and size in the parent's client coordinates (outer, screen coordinates for a form).
+  // Position and size in the parent's client coordinates, in layout pixels (for a form: the
+  // outer rectangle on the screen, see Coordinates above).
   virtual void SetBounds(int left, int top, int width, int height) = 0;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
@@ -209,7 +222,9 @@ class Clipboard {
 };
 
 // The one window: outer position and size (frame and title bar included) in screen pixels.
-// The title bar has the system menu and the close button only; the frame is sizeable.
+// The title bar has the system menu and the close button only; the frame is sizeable. A window
+// manager that maximizes it all the same is obeyed: Left, Top, Width and Height then read the
+// maximized rectangle, and sizes or positions set meanwhile apply once it is restored.
 class Form : public Control {
  public:
   // The window's caption, exactly as set: nothing is appended to it.

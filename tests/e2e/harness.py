@@ -96,13 +96,71 @@ class Screenshot:
                 for y in range(top, top + height) for x in range(left, left + width)}
 
 
+class Region:
+    """A rectangle of the screen read straight from the X server: far quicker than a whole
+    screenshot of a large screen. Pixels by absolute coordinates, as Screenshot's."""
+
+    _xlib = None
+
+    def __init__(self, display, rect):
+        xlib = Region._load()
+        left, top, width, height = rect
+        self.left, self.top = left, top
+        connection = xlib.XOpenDisplay(display.encode())
+        if not connection:
+            raise AssertionError(f"cannot open display {display}")
+        try:
+            image = xlib.XGetImage(connection, xlib.XDefaultRootWindow(connection), left, top,
+                                   width, height, ctypes.c_ulong(0xFFFFFFFF), 2)  # ZPixmap
+            if not image:
+                raise AssertionError(f"cannot read {rect} of the screen")
+            self.rows = [[xlib.XGetPixel(image, x, y) for x in range(width)]
+                         for y in range(height)]
+            xlib.XDestroyImage(image)
+        finally:
+            xlib.XCloseDisplay(connection)
+
+    @staticmethod
+    def _load():
+        if Region._xlib is None:
+            xlib = ctypes.CDLL("libX11.so.6")
+            xlib.XOpenDisplay.restype = ctypes.c_void_p
+            xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+            xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            xlib.XGetImage.restype = ctypes.c_void_p
+            xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+            xlib.XGetPixel.restype = ctypes.c_ulong
+            xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+            xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
+            xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            Region._xlib = xlib
+        return Region._xlib
+
+    def pixel(self, x, y):
+        # The 24-bit TrueColor visual of the test servers: 0xRRGGBB.
+        value = self.rows[y - self.top][x - self.left]
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+    def colours(self, rect):
+        left, top, width, height = rect
+        return {self.pixel(x, y)
+                for y in range(top, top + height) for x in range(left, left + width)}
+
+
 class Session:
     """An X server with a window manager, and the program started in a private folder."""
 
-    def __init__(self, add_cleanup, executable=None):
+    def __init__(self, add_cleanup, executable=None, screen=(SCREEN_WIDTH, SCREEN_HEIGHT),
+                 env=None, resources=None, scale=1):
         """add_cleanup(function, *args) registers what ends the session, as a test's
         addCleanup or an ExitStack's callback does; cleanups run last registered first.
-        The program is executable, else the one that VERMANDOL_EXE names."""
+        The program is executable, else the one that VERMANDOL_EXE names. screen is the X
+        screen's size, env more variables for every program started, resources X resources
+        (such as "Xft.dpi: 192") loaded before the window manager starts, and scale the factor
+        by which the desktop stretches the window's layout (its client coordinates)."""
         self.add_cleanup = add_cleanup
         self.executable = executable or os.environ.get("VERMANDOL_EXE")
         if not self.executable or not os.path.isfile(self.executable):
@@ -119,8 +177,11 @@ class Session:
         # Nothing of the tests may land in the user's own configuration.
         self.env.update(HOME=self.folder, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                         XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="xcb")
+        self.env.update(env or {})
         self.settings_path = os.path.join(self.folder, "vermandol.ini")
-        self._start_display()
+        self.screen_size = screen
+        self.scale = scale
+        self._start_display(resources)
 
     def spawn(self, args, **kwargs):
         """Starts a program on the session's display; it ends with the session at the latest."""
@@ -142,12 +203,13 @@ class Session:
                 process.kill()
                 process.wait()
 
-    def _start_display(self):
+    def _start_display(self, resources):
         # Xvfb picks a free display itself and writes its number into the pipe. -noreset keeps
         # the root window's colour when a short-lived client such as xsetroot disconnects.
         read_end, write_end = os.pipe()
+        width, height = self.screen_size
         self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-noreset", "-nolisten", "tcp"],
+                     f"{width}x{height}x24", "-noreset", "-nolisten", "tcp"],
                     pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
@@ -155,6 +217,8 @@ class Session:
         if not number:
             raise AssertionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode()
+        if resources:
+            self.run(["xrdb", "-merge"], input=resources.encode())
         self.spawn(["openbox", "--sm-disable"])
         wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                   check=False),
@@ -238,15 +302,22 @@ class Session:
         left, right, top, bottom = self.frame_extents()
         return width + left + right, height + top + bottom
 
+    def outer_rect(self):
+        """The window's rectangle with its frame: (left, top, width, height)."""
+        x, y, width, height = self.client_geometry()
+        left, right, top, bottom = self.frame_extents()
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def to_screen(self, point):
         x, y, _, _ = self.client_geometry()
-        return x + point[0], y + point[1]
+        return x + round(point[0] * self.scale), y + round(point[1] * self.scale)
 
     def client_rect(self, rect, inset=0):
         """A rectangle of client coordinates in screen coordinates, shrunk by inset."""
         x, y, _, _ = self.client_geometry()
-        return (x + rect[0] + inset, y + rect[1] + inset, rect[2] - 2 * inset,
-                rect[3] - 2 * inset)
+        k = self.scale
+        return (x + round(rect[0] * k) + inset, y + round(rect[1] * k) + inset,
+                round(rect[2] * k) - 2 * inset, round(rect[3] * k) - 2 * inset)
 
     # The user's hands.
 
@@ -284,6 +355,10 @@ class Session:
         if out.returncode != 0:
             raise AssertionError("import failed: " + out.stderr.decode(errors="replace"))
         return Screenshot(out.stdout)
+
+    def region(self, rect):
+        """A rectangle of the screen, read at once; see Region."""
+        return Region(self.env["DISPLAY"], rect)
 
     def save_window_image(self, path):
         """The window with its frame as the window manager draws it, as a PNG file."""

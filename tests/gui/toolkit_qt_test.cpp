@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "toolkit/qt/qt_access.h"
+#include "toolkit/qt/qt_glyphs.h"
 #include "toolkit/qt/qt_support.h"
 
 namespace vermandol::test {
@@ -150,6 +152,32 @@ TEST_F(QtToolkitTest, OuterGeometryKeepsWhatWasAskedWhenTheFrameComes) {
   EXPECT_EQ(WidgetOf(*form)->frameGeometry().topLeft(), QPoint(5, -37));
 }
 
+// A window manager that maximizes the window is obeyed: the form reads what it became, a size
+// set meanwhile is kept for later, and restoring brings back the window as it was asked for.
+TEST_F(QtToolkitTest, AMaximizedFormIsTheWindowManagersUntilRestored) {
+  driver->ShowAndActivate(*form);
+  driver->ProcessEvents();
+  QWidget* window = WidgetOf(*form);
+  const QRect normal(form->Left(), form->Top(), form->Width(), form->Height());
+
+  window->setWindowState(Qt::WindowMaximized);
+  driver->ProcessEvents();
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
+            window->frameGeometry());
+  EXPECT_GT(form->Width(), normal.width());
+  form->SetHeight(148);
+  form->SetLeft(20);
+  driver->ProcessEvents();
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_TRUE(available.contains(window->frameGeometry()));
+
+  window->setWindowState(Qt::WindowNoState);
+  driver->ProcessEvents();
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
+            QRect(20, normal.y(), normal.width(), 148));
+}
+
 TEST_F(QtToolkitTest, TitleBarAndCaption) {
   EXPECT_FALSE(driver->HasMinimizeButton(*form));
   EXPECT_FALSE(driver->HasMaximizeButton(*form));
@@ -175,7 +203,62 @@ TEST_F(QtToolkitTest, ApplicationIdentityAndPictures) {
   const auto* speed = qobject_cast<QToolButton*>(WidgetOf(*button));
   ASSERT_NE(speed, nullptr);
   EXPECT_EQ(speed->iconSize(), QSize(24, 22));
-  EXPECT_FALSE(speed->icon().isNull());
+  // The button shows its picture whole: the picture's frame is inside the grabbed button.
+  driver->ShowAndActivate(*form);
+  const QImage shown =
+      const_cast<QToolButton*>(speed)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage glyph = tk::qt::PaletteGlyph(1);
+  bool whole = false;
+  for (int y = 0; !whole && y + glyph.height() <= shown.height(); ++y) {
+    for (int x = 0; !whole && x + glyph.width() <= shown.width(); ++x) {
+      whole = shown.copy(x, y, glyph.width(), glyph.height()) == glyph;
+    }
+  }
+  EXPECT_TRUE(whole);
+}
+
+// At 1 the drawn palette picture is the PNG kept with the program; at other factors every line
+// and every colour square keeps one size, and the frame is there on all four sides.
+TEST(PaletteGlyphTest, IsThePictureAtOneAndScalesEvenly) {
+  QImage png(QStringLiteral(VERMANDOL_DATA_DIR "/pictures/palette_button.png"));
+  ASSERT_FALSE(png.isNull());
+  const QImage one = tk::qt::PaletteGlyph(1);
+  ASSERT_EQ(one.size(), png.size());
+  for (int y = 0; y < png.height(); ++y) {
+    for (int x = 0; x < png.width(); ++x) {
+      ASSERT_EQ(one.pixel(x, y) & 0xFFFFFF, png.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+  }
+
+  struct Case {
+    qreal factor;
+    QSize size;
+    int line, squareWidth, squareHeight;
+  };
+  const QRgb frame = qRgb(0x50, 0x50, 0x50);
+  for (const Case& c :
+       {Case{1.25, {30, 28}, 1, 6, 5}, Case{1.5, {36, 33}, 2, 8, 6}, Case{2, {48, 44}, 2, 10, 8}}) {
+    SCOPED_TRACE(c.factor);
+    const QImage image = tk::qt::PaletteGlyph(c.factor);
+    ASSERT_EQ(image.size(), c.size);
+    EXPECT_EQ(image.devicePixelRatio(), c.factor);
+    for (int k = 0; k < c.line; ++k) {
+      EXPECT_EQ(image.pixel(k, image.height() / 2), frame);
+      EXPECT_EQ(image.pixel(image.width() - 1 - k, image.height() / 2), frame);
+      EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 1 - k), frame);
+    }
+    EXPECT_NE(image.pixel(c.line, image.height() / 2), frame);
+    // Each colour square: its extent along the row and the column through its first pixel.
+    for (const QRgb colour : {0xE0413Au, 0xF2C12Eu, 0x2FB7B0u, 0x5A5A5Au}) {
+      QRect found;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if ((image.pixel(x, y) & 0xFFFFFF) == colour) found |= QRect(x, y, 1, 1);
+        }
+      }
+      EXPECT_EQ(found.size(), QSize(c.squareWidth, c.squareHeight)) << std::hex << colour;
+    }
+  }
 }
 
 TEST_F(QtToolkitTest, ActivateRunsOnceAndFocusComesBackWithoutEvents) {

@@ -243,18 +243,25 @@ struct CentringCase {
   os::Size screen;
   int top, left;
   os::Point cursor;
+  os::Point origin{};  // of the primary monitor
 };
 
-TEST_F(LayoutTest, CreationCentresByTheLayoutSizeAndFixesTheWidth) {
+TEST_F(LayoutTest, CreationCentresOnThePrimaryMonitorByTheLayoutSizeAndFixesTheWidth) {
   const CentringCase cases[] = {
       {{1024, 768}, 197, 362, {512, 384}},
       {{1920, 1080}, 353, 810, {960, 540}},
       {{1365, 768}, 197, 532, {682, 384}},  // odd difference: truncated
       {{1024, 299}, -37, 362, {512, 149}},  // negative: towards zero, not -38
+      // The primary monitor right of another one, and below another one.
+      {{1920, 1080}, 353, 1280 + 810, {1280 + 960, 540}, {1280, 0}},
+      {{1024, 768}, 900 + 197, 362, {512, 900 + 384}, {0, 900}},
+      {{1024, 768}, 50 + 197, 362 - 1024, {512 - 1024, 50 + 384}, {-1024, 50}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.screen.width) + " x " + std::to_string(c.screen.height));
+    SCOPED_TRACE(std::to_string(c.screen.width) + " x " + std::to_string(c.screen.height) + " at " +
+                 std::to_string(c.origin.x) + "," + std::to_string(c.origin.y));
     platform.screen = c.screen;
+    platform.monitorOrigin = c.origin;
     platform.cursorMoves.clear();
     platform.topmostWindows.clear();
     Create();

@@ -122,6 +122,7 @@ struct KeepOnScreenCase {
   bool compact;  // the view before the click
   int left, top;
   int expectedLeft, expectedTop;
+  os::Point origin{};  // of the 1024 x 768 primary monitor
 };
 
 class KeepOnScreenTest : public WindowFixture,
@@ -130,6 +131,7 @@ class KeepOnScreenTest : public WindowFixture,
 TEST_P(KeepOnScreenTest, SwitchingTheViewBringsBackOnlyTheRightAndBottomEdges) {
   const KeepOnScreenCase& c = GetParam();
   platform.screen = {1024, 768};
+  platform.monitorOrigin = c.origin;
   WriteSettings(Settings(c.compact, false));
   CreateAndActivate();
   ASSERT_EQ(form->Form().Width(), 296);
@@ -156,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Checked with the compact height: the grown window may reach below the screen.
         KeepOnScreenCase{"CompactBottomNear", true, 100, 600, 100, 600},
         KeepOnScreenCase{"CompactBottomBeyond", true, 100, 700, 100, 620},
-        KeepOnScreenCase{"BothEdgesBeyond", false, 800, 500, 728, 438}),
+        KeepOnScreenCase{"BothEdgesBeyond", false, 800, 500, 728, 438},
+        // Against the primary monitor's own edges when it does not start at 0,0.
+        KeepOnScreenCase{"PrimaryRightOfAnother", false, 1800, 100, 1752, 100, {1024, 0}},
+        KeepOnScreenCase{"PrimaryBelowAnother", false, 100, 1300, 100, 1206, {0, 768}},
+        KeepOnScreenCase{"OnTheOtherMonitorLeftOfIt", false, 500, 100, 500, 100, {1024, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModesTest, PickingAFactorRetitlesRestoresTheFullHeightAndScalesTheSampling) {

@@ -24,10 +24,9 @@ class SamplingTest : public WindowFixture {
   }
 
   bool OverWindow(os::Point p) {
-    const int cx = p.x - form->Form().ClientOriginX();
-    const int cy = p.y - form->Form().ClientOriginY();
-    return -10 < cx && cx < form->Form().Width() - 10 && -30 < cy &&
-           cy < form->Form().Height() - 30;
+    const tk::Form& w = form->Form();
+    return w.Left() <= p.x && p.x < w.Left() + w.Width() && w.Top() <= p.y &&
+           p.y < w.Top() + w.Height();
   }
 
   // One tick with the cursor at p; true when the tick captured (it wrote Edit1).
@@ -152,25 +151,32 @@ TEST_F(SamplingTest, TicksOverTheWindowShowThePositionAndChangeNoState) {
   EXPECT_EQ(form->StillTicks, 10);
 }
 
-TEST_F(SamplingTest, TheOverTheWindowRectangleReachesOverFrameAndTitleBar) {
-  const int w = form->Form().Width();
-  const int h = form->Form().Height();
+TEST_F(SamplingTest, OverTheWindowIsExactlyItsOuterRectangle) {
+  // Moved off the middle, so that no edge coincides with the client origin by chance.
+  form->Form().SetLeft(333);
+  form->Form().SetTop(211);
+  driver->ProcessEvents();
+  const int l = form->Form().Left();
+  const int t = form->Form().Top();
+  const int r = l + form->Form().Width();
+  const int b = t + form->Form().Height();
   struct Edge {
     const char* name;
-    int cx, cy;
+    int x, y;
     bool over;
   };
   const Edge edges[] = {
-      {"left inside", -9, 40, true},       {"left outside", -10, 40, false},
-      {"right inside", w - 11, 40, true},  {"right outside", w - 10, 40, false},
-      {"top inside", 40, -29, true},       {"top outside", 40, -30, false},
-      {"bottom inside", 40, h - 31, true}, {"bottom outside", 40, h - 30, false},
+      {"left inside", l, t + 40, true},       {"left outside", l - 1, t + 40, false},
+      {"right inside", r - 1, t + 40, true},  {"right outside", r, t + 40, false},
+      {"top inside", l + 40, t, true},        {"top outside", l + 40, t - 1, false},
+      {"bottom inside", l + 40, b - 1, true}, {"bottom outside", l + 40, b, false},
+      {"top-left corner", l, t, true},        {"beyond the corner", r, b, false},
   };
   for (const auto& e : edges) {
     SCOPED_TRACE(e.name);
     platform.pixelReads.clear();
     form->Label_temps->SetCaption("");
-    TickAt(ScreenPointOfClient(e.cx, e.cy));
+    TickAt({e.x, e.y});
     EXPECT_EQ(form->Label_temps->Caption() == "--- s", e.over);
     EXPECT_EQ(platform.pixelReads.empty(), e.over);
   }

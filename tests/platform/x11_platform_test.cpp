@@ -203,20 +203,32 @@ TEST_F(X11PlatformTest, CursorMovedByTheUserIsSeenByTheNextSample) {
 }
 
 TEST_F(X11PlatformTest, ScreenIsTheMainDisplayAndCanBeSampled) {
-  EXPECT_EQ(m_platform->ScreenSize(), (Size{kWidth, kHeight}));
+  EXPECT_EQ(m_platform->PrimaryMonitor(), (Rect{0, 0, kWidth, kHeight}));
   EXPECT_EQ(m_platform->UnavailableReason(), "");
 }
 
-TEST_F(X11PlatformTest, MainDisplayIsThePrimaryMonitor) {
+TEST_F(X11PlatformTest, MainDisplayIsThePrimaryMonitorWithItsOrigin) {
   if (!XServer::Installed("xrandr")) GTEST_SKIP() << "xrandr is not installed";
-  // Two monitors side by side on the one screen, the right one primary.
-  ASSERT_EQ(std::system("xrandr --setmonitor left 440/100x480/100+0+0 none && "
-                        "xrandr --setmonitor '*right' 200/100x480/100+440+0 none"),
-            0);
-  const Size primary = m_platform->ScreenSize();
-  std::system("xrandr --delmonitor left; xrandr --delmonitor right");
-  EXPECT_EQ(primary, (Size{200, 480}));
-  EXPECT_EQ(m_platform->ScreenSize(), (Size{kWidth, kHeight}));
+  struct Case {
+    const char* layout;  // two monitors on the one screen, the second one primary
+    Rect primary;
+  };
+  const Case cases[] = {
+      {"xrandr --setmonitor one 440/100x480/100+0+0 none && "
+       "xrandr --setmonitor '*two' 200/100x480/100+440+0 none",
+       {440, 0, 200, 480}},
+      {"xrandr --setmonitor one 640/100x200/100+0+0 none && "
+       "xrandr --setmonitor '*two' 300/100x280/100+100+200 none",
+       {100, 200, 300, 280}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ASSERT_EQ(std::system(c.layout), 0);
+    const Rect primary = m_platform->PrimaryMonitor();
+    std::system("xrandr --delmonitor one; xrandr --delmonitor two");
+    EXPECT_EQ(primary, c.primary);
+  }
+  EXPECT_EQ(m_platform->PrimaryMonitor(), (Rect{0, 0, kWidth, kHeight}));
 }
 
 bool HasState(Display* display, Window window, const char* name) {
@@ -301,7 +313,7 @@ TEST(X11PlatformWithoutDisplayTest, SaysWhyAndReadsNothing) {
     Point p;
     EXPECT_FALSE(platform->GetCursorPos(p));
     EXPECT_EQ(platform->ReadScreenPixel(0, 0), CLR_INVALID);
-    EXPECT_EQ(platform->ScreenSize(), (Size{0, 0}));
+    EXPECT_EQ(platform->PrimaryMonitor(), (Rect{0, 0, 0, 0}));
     platform->SetCursorPos(1, 1);
     platform->SetTopmost(42);
   }

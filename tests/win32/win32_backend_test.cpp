@@ -70,7 +70,10 @@ TEST(Win32Platform, ReadsTheScreenAndNothingBeyondIt) {
   EXPECT_TRUE(PumpUntil([&] { return platform->ReadScreenPixel(40, 50) == colour; }))
       << FormatHex(platform->ReadScreenPixel(40, 50), 6);
 
-  const os::Size screen = platform->ScreenSize();
+  const os::Rect monitor = platform->PrimaryMonitor();
+  EXPECT_EQ(monitor.left, 0);
+  EXPECT_EQ(monitor.top, 0);
+  const os::Size screen{monitor.width, monitor.height};
   ASSERT_GT(screen.width, 0);
   ASSERT_GT(screen.height, 0);
   const os::Point beyond[] = {{screen.width, 0},

@@ -23,13 +23,18 @@ void FakePlatform::SetCursorPos(int x, int y) {
 
 ColorRef FakePlatform::ReadScreenPixel(int x, int y) {
   pixelReads.push_back({x, y});
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return CLR_INVALID;
+  if (x < 0 || y < 0 || x >= monitorOrigin.x + screen.width || y >= monitorOrigin.y + screen.height)
+    return CLR_INVALID;
   return pixelAt(x, y);
 }
 
-Size FakePlatform::ScreenSize() { return screen; }
+Rect FakePlatform::PrimaryMonitor() {
+  return {monitorOrigin.x, monitorOrigin.y, screen.width, screen.height};
+}
 
-void FakePlatform::SetTopmost(std::uintptr_t nativeWindow) { topmostWindows.push_back(nativeWindow); }
+void FakePlatform::SetTopmost(std::uintptr_t nativeWindow) {
+  topmostWindows.push_back(nativeWindow);
+}
 
 std::string FakePlatform::UnavailableReason() { return unavailableReason; }
 

@@ -13,8 +13,11 @@ class FakePlatform : public Platform {
   Point cursor{0, 0};
   // While true, CursorPos throws EWin32Error and GetCursorPos returns false.
   bool cursorFails = false;
+  // The primary monitor; the pixels that can be read are those of the rectangle from 0,0 to its
+  // far corner (another monitor left of or above it included).
   Size screen{1024, 768};
-  // Colour of the screen at a point; points outside `screen` read as CLR_INVALID.
+  Point monitorOrigin{0, 0};
+  // Colour of the screen at a point; points outside the readable area read as CLR_INVALID.
   std::function<ColorRef(int x, int y)> pixelAt = [](int, int) { return ColorRef{0}; };
   std::string unavailableReason;
 
@@ -26,7 +29,7 @@ class FakePlatform : public Platform {
   bool GetCursorPos(Point& position) override;
   void SetCursorPos(int x, int y) override;
   ColorRef ReadScreenPixel(int x, int y) override;
-  Size ScreenSize() override;
+  Rect PrimaryMonitor() override;
   void SetTopmost(std::uintptr_t nativeWindow) override;
   std::string UnavailableReason() override;
 };

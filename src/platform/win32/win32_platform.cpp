@@ -53,8 +53,9 @@ class Win32Platform final : public Platform {
     return static_cast<ColorRef>(colour);
   }
 
-  Size ScreenSize() override {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // The primary monitor's top-left corner is the origin of the screen coordinates.
+  Rect PrimaryMonitor() override {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   }
 
   void SetTopmost(std::uintptr_t nativeWindow) override {

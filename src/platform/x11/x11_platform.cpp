@@ -70,11 +70,11 @@ struct Channel {
   }
 };
 
-// The main display: RandR 1.5's primary monitor, else the one at the origin, else the first.
+// The primary monitor: RandR 1.5's primary one, else the one at the origin, else the first.
 // Asked in the protocol directly, which spares loading libXrandr (and libXext) for one request;
 // false when the server has no RandR 1.5 or lists no monitor.
 // Xlib's request macros expect the connection to be called dpy.
-bool MainMonitor(Display* dpy, Window root, Size& size) {
+bool MainMonitor(Display* dpy, Window root, Rect& rect) {
   int opcode = 0, event = 0, error = 0;
   if (!XQueryExtension(dpy, RANDR_NAME, &opcode, &event, &error)) return false;
 
@@ -127,7 +127,7 @@ bool MainMonitor(Display* dpy, Window root, Size& size) {
     chosen = pick([](const xRRMonitorInfo& m) { return m.x == 0 && m.y == 0; });
   if (chosen == monitors.end()) chosen = monitors.begin();
   if (chosen == monitors.end() || chosen->width == 0 || chosen->height == 0) return false;
-  size = {chosen->width, chosen->height};
+  rect = {chosen->x, chosen->y, chosen->width, chosen->height};
   return true;
 }
 
@@ -223,15 +223,15 @@ class X11Platform final : public Platform {
     return ToColorRef(pixel);
   }
 
-  Size ScreenSize() override {
+  Rect PrimaryMonitor() override {
     if (m_display == nullptr) return {};
-    Size size;
+    Rect rect;
     {
       ErrorTrap trap;
-      if (MainMonitor(m_display, m_root, size) && !trap.Failed(m_display, false)) return size;
+      if (MainMonitor(m_display, m_root, rect) && !trap.Failed(m_display, false)) return rect;
     }
     RefreshRootSize();
-    return m_rootSize;
+    return {0, 0, m_rootSize.width, m_rootSize.height};
   }
 
   void SetTopmost(std::uintptr_t nativeWindow) override {

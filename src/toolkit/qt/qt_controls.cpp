@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -14,16 +15,20 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/qt/qt_glyphs.h"
+#include "toolkit/qt/qt_native_frame.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 
@@ -131,8 +136,8 @@ class FormWidget final : public QWidget {
  public:
   explicit FormWidget(FormImpl& owner);
 
-  // Outer geometry: the frame's once the window has been shown, the client area's before (the
-  // window manager has not framed it yet).
+  // Outer geometry in Qt's device-independent pixels: the frame's once the window has been
+  // shown, the client area's before (the window manager has not framed it yet).
   QRect Outer() const { return m_everShown ? frameGeometry() : geometry(); }
   // Frame and title bar around the client area; zero until the window manager has framed the
   // window, and without a window manager.
@@ -144,10 +149,18 @@ class FormWidget final : public QWidget {
   }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
+    if (HeldByWindowManager()) {
+      m_applyOnRestore = true;
+      return;
+    }
     ResizeKeeping(Outer().topLeft());
   }
   void SetOuterPosition(QPoint topLeft) {
     m_outerPos = topLeft;
+    if (HeldByWindowManager()) {
+      m_applyOnRestore = true;
+      return;
+    }
     ApplyOuterPosition();
   }
   // What the program asked for, followed by the user's moves and resizes: a frame that is
@@ -156,6 +169,34 @@ class FormWidget final : public QWidget {
   QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
+
+  // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
+  // top-left corner in both and scales from there by its factor.
+  QPoint DeviceOf(QPoint logical) const {
+    const QPoint origin = ScreenOrigin();
+    return origin + (logical - origin) * ScaleFactor();
+  }
+  QPoint LogicalOf(QPoint device) const {
+    const QPoint origin = ScreenOrigin();
+    return origin + (device - origin) / ScaleFactor();
+  }
+  // The outer rectangle and the client area's origin in device pixels. Qt's own geometry
+  // follows a request of the program at once, the X server's only once the window manager has
+  // carried it out; the server's is taken when it is Qt's but for Qt's rounding of a scaled frame.
+  QRect DeviceOuter() const {
+    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    QRect outer;
+    QPoint client;
+    if (ReadNative(outer, client) && Near(outer, scaled)) return outer;
+    return scaled;
+  }
+  QPoint DeviceClientOrigin() const {
+    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    QRect outer;
+    QPoint client;
+    if (ReadNative(outer, client) && Near(outer, scaled)) return client;
+    return DeviceOf(geometry().topLeft());
+  }
 
  protected:
   bool event(QEvent* event) override;
@@ -166,6 +207,35 @@ class FormWidget final : public QWidget {
  private:
   bool HasNativeWindow() const {
     return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
+  }
+  qreal ScaleFactor() const {
+    const QScreen* s = screen();
+    return s != nullptr ? s->devicePixelRatio() : 1.0;
+  }
+  QPoint ScreenOrigin() const {
+    const QScreen* s = screen();
+    return s != nullptr ? s->geometry().topLeft() : QPoint();
+  }
+  // Within what Qt's rounding of each side of the frame and of the client area can make. A
+  // maximized window has no request of the program pending, and Qt keeps the normal frame's
+  // sides around it (a frame beyond the screen): there the X server's geometry is the one.
+  bool Near(const QRect& native, const QRect& scaled) const {
+    if (HeldByWindowManager()) return true;
+    const qreal factor = ScaleFactor();
+    const int slack = factor == 1.0 ? 0 : 2 * static_cast<int>(std::ceil(factor));
+    return std::abs(native.x() - scaled.x()) <= slack &&
+           std::abs(native.y() - scaled.y()) <= slack &&
+           std::abs(native.width() - scaled.width()) <= slack &&
+           std::abs(native.height() - scaled.height()) <= slack;
+  }
+  bool ReadNative(QRect& outer, QPoint& client) const {
+    return m_everShown && HasNativeWindow() &&
+           m_native.Read(static_cast<std::uintptr_t>(internalWinId()), outer, client);
+  }
+  // Maximized or full screen: the window manager places and sizes the window; the normal
+  // geometry is kept for when it gives the window back.
+  bool HeldByWindowManager() const {
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
   }
   // The client area takes what the outer size leaves inside the frame; the frame stays where it
   // is (a resize alone lets some window systems move it).
@@ -197,29 +267,49 @@ class FormWidget final : public QWidget {
   }
   // The window manager's frame becomes known only after the window is shown: the outer size
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
-  // is the user's (or the program's) and becomes the new outer geometry.
+  // is the user's (or the program's) and becomes the new outer geometry. A maximized window is
+  // the window manager's: nothing is adopted from it and nothing is put back against it.
   void FollowGeometry(QEvent::Type type) {
     if (type == QEvent::Show) m_everShown = true;
+    m_native.Invalidate();
     // Before the first showing only the setters place the window.
     if (m_applying || !m_everShown) return;
-    if (Frame() != m_frame) {
-      // Once Qt has finished placing the window: a resize in the middle of showing it would
-      // undo the frame position that Qt is about to apply.
+    if (type == QEvent::WindowStateChange) {
+      if (HeldByWindowManager()) return;
+      // Given back. Qt reports the state before the geometry, so the normal geometry and frame
+      // kept are what the window manager restores, and they are adopted as they come.
+      if (m_applyOnRestore) ApplyOnceRestored();
+      return;
+    }
+    if (HeldByWindowManager()) return;
+    if (m_applyOnRestore) {
+      ApplyOnceRestored();
+      return;
+    }
+    if (m_frame.isNull() && !Frame().isNull()) {
+      // The first frame: once Qt has finished placing the window (a resize in the middle of
+      // showing it would undo the frame position that Qt is about to apply).
       if (!m_adaptPending) {
         m_adaptPending = true;
         const QPoint target = m_outerPos;
         QTimer::singleShot(0, this, [this, target] {
           m_adaptPending = false;
-          if (Frame() != m_frame) ResizeKeeping(target);
+          if (m_frame.isNull() && !HeldByWindowManager()) ResizeKeeping(target);
         });
       }
-    } else if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
+      return;
+    }
+    // A frame that the window manager changes later (a restored window, another theme) is
+    // its own; the outer geometry follows it.
+    m_frame = Frame();
+    if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
       // The window system may still report a geometry from before our last request (the
       // window manager's own configure while it frames the window): what we asked for stands.
       if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
         m_reapplyPending = true;
         QTimer::singleShot(0, this, [this] {
           m_reapplyPending = false;
+          if (HeldByWindowManager()) return;
           if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)
             ResizeKeeping(m_outerPos);
         });
@@ -229,6 +319,14 @@ class FormWidget final : public QWidget {
     } else if (type == QEvent::Resize) {
       m_outer = Outer().size();
     }
+  }
+
+  // What the program asked for while the window was maximized is applied once the normal
+  // frame is back: placed with the maximized frame, the window would stand off by its border.
+  void ApplyOnceRestored() {
+    if (Frame() != m_frame) return;
+    m_applyOnRestore = false;
+    ResizeKeeping(m_outerPos);
   }
 
   static constexpr int kSettleMs = 500;
@@ -241,10 +339,13 @@ class FormWidget final : public QWidget {
   bool m_applying = false;
   bool m_adaptPending = false;
   bool m_reapplyPending = false;
+  // The program asked for a geometry while the window manager held the window.
+  bool m_applyOnRestore = false;
   // Since the last outer geometry the program asked for, once shown.
   QElapsedTimer m_sinceApplied;
   bool m_activated = false;
   bool m_quitOnClose = false;
+  mutable NativeFrame m_native;
 };
 
 class FormImpl final : public ControlImpl<Form> {
@@ -286,14 +387,16 @@ class FormImpl final : public ControlImpl<Form> {
   }
 
   // Control
+  // Positions are device pixels of the screen; sizes set are the layout's, stretched by the
+  // desktop's scale factor; what is read back is device pixels (see toolkit.h).
   void SetBounds(int left, int top, int width, int height) override {
-    Window()->SetOuterPosition(QPoint(left, top));
+    Window()->SetOuterPosition(Window()->LogicalOf(QPoint(left, top)));
     Window()->SetOuterSize(QSize(width, height));
   }
-  int Left() const override { return Window()->Outer().x(); }
-  int Top() const override { return Window()->Outer().y(); }
-  int Width() const override { return Window()->Outer().width(); }
-  int Height() const override { return Window()->Outer().height(); }
+  int Left() const override { return Window()->DeviceOuter().x(); }
+  int Top() const override { return Window()->DeviceOuter().y(); }
+  int Width() const override { return Window()->DeviceOuter().width(); }
+  int Height() const override { return Window()->DeviceOuter().height(); }
   void SetVisible(bool visible) override {
     if (visible) {
       ShowForm(*this, false);
@@ -334,10 +437,14 @@ class FormImpl final : public ControlImpl<Form> {
   }
   std::string Caption() const override { return m_caption; }
   void SetLeft(int left) override {
-    Window()->SetOuterPosition(QPoint(left, Window()->RequestedOuterPosition().y()));
+    QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
+    device.setX(left);
+    Window()->SetOuterPosition(Window()->LogicalOf(device));
   }
   void SetTop(int top) override {
-    Window()->SetOuterPosition(QPoint(Window()->RequestedOuterPosition().x(), top));
+    QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
+    device.setY(top);
+    Window()->SetOuterPosition(Window()->LogicalOf(device));
   }
   void SetWidth(int width) override {
     Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
@@ -345,9 +452,8 @@ class FormImpl final : public ControlImpl<Form> {
   void SetHeight(int height) override {
     Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
   }
-  // The widget's own record of its client area: the native window's may lag behind a move.
-  int ClientOriginX() const override { return Window()->geometry().x(); }
-  int ClientOriginY() const override { return Window()->geometry().y(); }
+  int ClientOriginX() const override { return Window()->DeviceClientOrigin().x(); }
+  int ClientOriginY() const override { return Window()->DeviceClientOrigin().y(); }
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
 
@@ -407,6 +513,7 @@ bool FormWidget::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
       FollowGeometry(event->type());
       break;
     default:
@@ -815,12 +922,55 @@ void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) m_panel.RunClick();
 }
 
+// A flat button that draws its picture itself, whole and centred on whole device pixels: the
+// style's icon, scaled by Qt at 1.5 or 2, came out blurred and with its bottom rows cut off.
+class GlyphButton final : public Themed<QToolButton> {
+ public:
+  using Themed<QToolButton>::Themed;
+
+  void SetGlyph(Picture picture) {
+    m_glyph = picture;
+    m_drawn = QImage();
+    setIconSize(picture == Picture::PaletteButton ? kPaletteGlyphSize : PictureOf(picture).size());
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.icon = QIcon();
+    option.text.clear();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (!m_glyph) return;
+    const qreal factor = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.devicePixelRatio() != factor) m_drawn = Drawn(factor);
+    const QPointF topLeft(std::round((width() * factor - m_drawn.width()) / 2) / factor,
+                          std::round((height() * factor - m_drawn.height()) / 2) / factor);
+    painter.drawImage(topLeft, m_drawn);
+  }
+
+ private:
+  QImage Drawn(qreal factor) const {
+    if (*m_glyph == Picture::PaletteButton) return PaletteGlyph(factor);
+    // Another picture is stretched smoothly to the device pixels it covers.
+    const QImage source = PictureOf(*m_glyph).toImage();
+    QImage scaled =
+        source.scaled(source.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(factor);
+    return scaled;
+  }
+
+  std::optional<Picture> m_glyph;
+  QImage m_drawn;
+};
+
 class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<SpeedButton>(toolkit, &form, new Themed<QToolButton>(form.Widget()),
-                                 std::nullopt) {
-    auto* button = static_cast<Themed<QToolButton>*>(Widget());
+      : ControlImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
+    auto* button = static_cast<GlyphButton*>(Widget());
     button->owner = this;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -833,10 +983,7 @@ class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
   }
 
   void SetGlyph(Picture picture) override {
-    auto* button = static_cast<QToolButton*>(Widget());
-    const QPixmap pixmap = PictureOf(picture);
-    button->setIcon(QIcon(pixmap));
-    button->setIconSize(pixmap.size());
+    static_cast<GlyphButton*>(Widget())->SetGlyph(picture);
   }
   void ApplyLook() override { Widget()->update(); }
 };
@@ -1046,7 +1193,7 @@ QPixmap PictureOf(Picture picture) {
     case Picture::ProgramImage:
       return PixmapOf(kProgramImage);
     case Picture::PaletteButton:
-      return PixmapOf(kPaletteButton);
+      return QPixmap::fromImage(PaletteGlyph(1));
   }
   return {};
 }

@@ -16,9 +16,9 @@ struct RawPicture {
 // The picture as a pixmap; no pixel is converted or decoded on the way.
 QPixmap PixmapOf(const RawPicture& picture);
 
-// Generated at build time from data/pictures and data/icons (picture_source.cpp).
+// Generated at build time from data/pictures and data/icons (picture_source.cpp). The palette
+// button's picture is drawn instead, for every scale factor (qt_glyphs.h).
 extern const RawPicture kProgramImage;
-extern const RawPicture kPaletteButton;
 extern const RawPicture kWindowIcon;
 
 }  // namespace vermandol::tk::qt

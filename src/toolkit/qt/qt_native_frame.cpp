@@ -1,0 +1,107 @@
+#include "toolkit/qt/qt_native_frame.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+
+namespace vermandol::tk::qt {
+namespace {
+
+xcb_connection_t* Connection(void* connection) {
+  return static_cast<xcb_connection_t*>(connection);
+}
+
+template <class Reply>
+struct Freed {
+  Reply* reply;
+  ~Freed() { std::free(reply); }
+};
+
+}  // namespace
+
+NativeFrame::NativeFrame() {
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  m_connection = x11->connection();
+  const char name[] = "_NET_FRAME_EXTENTS";
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(Connection(m_connection), 0, std::strlen(name), name);
+  const Freed<xcb_intern_atom_reply_t> atom{
+      xcb_intern_atom_reply(Connection(m_connection), cookie, nullptr)};
+  if (atom.reply != nullptr) m_extentsAtom = atom.reply->atom;
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+NativeFrame::~NativeFrame() {
+  if (m_connection != nullptr && QCoreApplication::instance() != nullptr)
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool NativeFrame::Read(std::uintptr_t window, QRect& outer, QPoint& client) {
+  if (m_connection == nullptr || window == 0) return false;
+  if (m_valid && window == m_window) {
+    outer = m_outer;
+    client = m_client;
+    return true;
+  }
+  xcb_connection_t* c = Connection(m_connection);
+  const auto id = static_cast<xcb_window_t>(window);
+  const Freed<xcb_get_geometry_reply_t> geometry{
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr)};
+  if (geometry.reply == nullptr) return false;
+  const xcb_translate_coordinates_cookie_t where =
+      xcb_translate_coordinates(c, id, geometry.reply->root, 0, 0);
+  const xcb_get_property_cookie_t extents =
+      xcb_get_property(c, 0, id, m_extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
+  const Freed<xcb_translate_coordinates_reply_t> position{
+      xcb_translate_coordinates_reply(c, where, nullptr)};
+  const Freed<xcb_get_property_reply_t> frame{xcb_get_property_reply(c, extents, nullptr)};
+  if (position.reply == nullptr) return false;
+
+  // Left, right, top, bottom; none without a window manager.
+  std::uint32_t margins[4] = {0, 0, 0, 0};
+  if (frame.reply != nullptr && frame.reply->format == 32 &&
+      xcb_get_property_value_length(frame.reply) == static_cast<int>(sizeof margins))
+    std::memcpy(margins, xcb_get_property_value(frame.reply), sizeof margins);
+  m_client = QPoint(position.reply->dst_x, position.reply->dst_y);
+  m_outer = QRect(m_client.x() - static_cast<int>(margins[0]),
+                  m_client.y() - static_cast<int>(margins[2]),
+                  geometry.reply->width + static_cast<int>(margins[0] + margins[1]),
+                  geometry.reply->height + static_cast<int>(margins[2] + margins[3]));
+  m_window = window;
+  m_valid = true;
+  outer = m_outer;
+  client = m_client;
+  return true;
+}
+
+bool NativeFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (!m_valid || eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  xcb_window_t window = XCB_NONE;
+  switch (event->response_type & 0x7F) {
+    case XCB_CONFIGURE_NOTIFY:
+      window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+      break;
+    case XCB_REPARENT_NOTIFY:
+      window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+      break;
+    case XCB_MAP_NOTIFY:
+      window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+      break;
+    case XCB_PROPERTY_NOTIFY:
+      window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
+      break;
+    default:
+      return false;
+  }
+  if (window == static_cast<xcb_window_t>(m_window)) m_valid = false;
+  return false;
+}
+
+}  // namespace vermandol::tk::qt
