@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -16,7 +17,6 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -54,6 +54,17 @@ bool IsMoveInsideWindow(Qt::FocusReason reason) {
   }
 }
 
+// Qt hands the focus of a control that is being hidden to the next one of the Tab chain, as
+// for a Tab key, and that one's enter handler would take it for the user's move. The focus goes
+// to the window itself instead, as on Windows, for a reason that no handler counts as a move.
+void ReleaseFocusBeforeHiding(QWidget* widget) {
+  QWidget* window = widget->window();
+  QWidget* focus = window->focusWidget();
+  if (focus == nullptr || window == widget || (focus != widget && !widget->isAncestorOf(focus)))
+    return;
+  window->setFocus(Qt::NoFocusReason);
+}
+
 // Every control keeps its mouse events to itself: a label or a picture that does not want an
 // event must not pass it up to the form, whose mouse handlers are for its free surface only.
 void PrepareControlWidget(QWidget* widget) {
@@ -79,7 +90,10 @@ class ControlImpl : public Interface, public ControlCore {
   int Top() const override { return Widget()->y(); }
   int Width() const override { return Widget()->width(); }
   int Height() const override { return Widget()->height(); }
-  void SetVisible(bool visible) override { Widget()->setVisible(visible); }
+  void SetVisible(bool visible) override {
+    if (!visible) ReleaseFocusBeforeHiding(Widget());
+    Widget()->setVisible(visible);
+  }
   bool Visible() const override { return !Widget()->isHidden(); }
   // Setting what the control already shows changes nothing: no repaint, and a control that
   // takes its parent's colour or font goes on doing so.
@@ -155,6 +169,9 @@ class FormWidget final : public QWidget {
   QSize RequestedOuterSize() const { return m_outer; }
   QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
+  // The first activation's handler; on Windows it runs inside the showing, before the window's
+  // first paint, so that the first frame on screen is the activated window.
+  void ActivateOnce();
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
 
  protected:
@@ -199,7 +216,12 @@ class FormWidget final : public QWidget {
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
   // is the user's (or the program's) and becomes the new outer geometry.
   void FollowGeometry(QEvent::Type type) {
-    if (type == QEvent::Show) m_everShown = true;
+    if (type == QEvent::Show && !m_everShown) {
+      m_everShown = true;
+      // What was asked before the showing (the activation's sizes among it) stands while the
+      // window manager frames the window.
+      m_sinceApplied.start();
+    }
     // Before the first showing only the setters place the window.
     if (m_applying || !m_everShown) return;
     if (Frame() != m_frame) {
@@ -351,6 +373,9 @@ class FormImpl final : public ControlImpl<Form> {
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
 
+  // Gives the focus to a control of this window, with the enter and exit handlers of a move.
+  void MoveFocus(QWidget* target);
+
   void RunActivate() {
     Run([this] {
       if (OnActivate) OnActivate();
@@ -412,11 +437,14 @@ bool FormWidget::event(QEvent* event) {
     default:
       break;
   }
-  if (event->type() == QEvent::WindowActivate && !m_activated) {
-    m_activated = true;
-    m_owner.RunActivate();
-  }
+  if (event->type() == QEvent::WindowActivate) ActivateOnce();
   return result;
+}
+
+void FormWidget::ActivateOnce() {
+  if (m_activated) return;
+  m_activated = true;
+  m_owner.RunActivate();
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_owner.RunMouseMove(*event); }
@@ -572,7 +600,9 @@ class EditImpl final : public ControlImpl<Edit> {
     if (text != Text()) Field()->setText(FromCp(text));
   }
   std::string Text() const override { return ToCp(Field()->text()); }
-  void SetFocus() override { Field()->setFocus(Qt::OtherFocusReason); }
+  void SetFocus() override {
+    if (m_form != nullptr) m_form->MoveFocus(Field());
+  }
   bool Focused() const override { return Field()->hasFocus(); }
   void SelectAll() override { Field()->selectAll(); }
   void CopyToClipboard() override { Field()->copy(); }
@@ -935,7 +965,9 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     m_delegate->height = height;
     List()->update();
   }
-  void SetFocus() override { List()->setFocus(Qt::OtherFocusReason); }
+  void SetFocus() override {
+    if (m_form != nullptr) m_form->MoveFocus(List());
+  }
 
   void ApplyLook() override {
     const QColor background = ResolveColor(EffectiveColor());
@@ -993,6 +1025,22 @@ void ComboWidget::paintEvent(QPaintEvent*) {
 
 }  // namespace
 
+void FormImpl::MoveFocus(QWidget* target) {
+  FormWidget* window = Window();
+  if (window->isActiveWindow()) {
+    target->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // A window that is not active (not shown yet, as during its first activation, or behind
+  // another program) only records where its focus will be; Qt moves it there without events
+  // once the window is active. The handlers run now, as for a move in an active window.
+  QWidget* previous = window->focusWidget();
+  target->setFocus(Qt::OtherFocusReason);
+  if (previous == target) return;
+  if (auto* left = dynamic_cast<EditImpl*>(ControlOf(previous))) left->RunExit();
+  if (auto* entered = dynamic_cast<EditImpl*>(ControlOf(target))) entered->RunEnter();
+}
+
 std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }
 
 std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent) {
@@ -1026,6 +1074,7 @@ std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent) {
 void ShowForm(Form& form, bool quitOnClose) {
   FormWidget* window = FormOf(form).Window();
   window->SetQuitOnClose(quitOnClose);
+  window->ActivateOnce();
   window->show();
   // Without a window manager nobody activates a new window: ask for it.
   window->activateWindow();
