@@ -99,10 +99,12 @@ class Screenshot:
 class Session:
     """An X server with a window manager, and the program started in a private folder."""
 
-    def __init__(self, add_cleanup, executable=None):
+    def __init__(self, add_cleanup, executable=None, more_screens=()):
         """add_cleanup(function, *args) registers what ends the session, as a test's
         addCleanup or an ExitStack's callback does; cleanups run last registered first.
-        The program is executable, else the one that VERMANDOL_EXE names."""
+        The program is executable, else the one that VERMANDOL_EXE names. more_screens are
+        Xvfb's screens 1, 2 ... beside screen 0, as "WIDTHxHEIGHTxDEPTH"."""
+        self.more_screens = tuple(more_screens)
         self.add_cleanup = add_cleanup
         self.executable = executable or os.environ.get("VERMANDOL_EXE")
         if not self.executable or not os.path.isfile(self.executable):
@@ -146,9 +148,11 @@ class Session:
         # Xvfb picks a free display itself and writes its number into the pipe. -noreset keeps
         # the root window's colour when a short-lived client such as xsetroot disconnects.
         read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-noreset", "-nolisten", "tcp"],
-                    pass_fds=(write_end,))
+        screens = ["-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"]
+        for number, screen in enumerate(self.more_screens, start=1):
+            screens += ["-screen", str(number), screen]
+        self.spawn(["Xvfb", "-displayfd", str(write_end), *screens, "-noreset", "-nolisten",
+                    "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
             number = pipe.readline().strip()
@@ -339,5 +343,5 @@ class Session:
 
 
 class SessionTest(unittest.TestCase):
-    def session(self):
-        return Session(self.addCleanup)
+    def session(self, **options):
+        return Session(self.addCleanup, **options)
