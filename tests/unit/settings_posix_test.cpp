@@ -183,9 +183,10 @@ void CheckAsOrdinaryUser(const fs::path& folder, Check check) {
         if (IsSuperuser() && (::chown(folder.c_str(), kNobody, kNobody) != 0 ||
                               ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
           std::fputs("cannot become an ordinary user\n", stderr);
-          std::exit(2);
+          ::_exit(2);
         }
-        std::exit(check() ? 0 : 1);
+        // _exit: no exit-time checks of a sanitizer, which a changed user may not run.
+        ::_exit(check() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -147,14 +147,14 @@ class FormWidget final : public QWidget {
 
   // Outer geometry: the frame's once the window has been shown, the client area's before (the
   // window manager has not framed it yet).
-  QRect Outer() const { return m_everShown ? frameGeometry() : geometry(); }
+  QRect Outer() const { return geometry().marginsAdded(Frame()); }
   // Frame and title bar around the client area; zero until the window manager has framed the
-  // window, and without a window manager.
+  // window, and without a window manager. Asked of the native window: the widget's own record
+  // of it is renewed only by a move, and a frame that arrives after the window manager's last
+  // move would go unseen.
   QMargins Frame() const {
-    const QRect outer = Outer();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    if (!m_everShown || !HasNativeWindow()) return {};
+    return windowHandle()->frameMargins();
   }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
@@ -176,6 +176,7 @@ class FormWidget final : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -189,9 +190,16 @@ class FormWidget final : public QWidget {
   void ResizeKeeping(QPoint frameTopLeft) {
     m_frame = Frame();
     m_applying = true;
-    resize(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
-           std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-    if (m_everShown && HasNativeWindow()) windowHandle()->setFramePosition(frameTopLeft);
+    const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
+                       std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
+    if (m_everShown && HasNativeWindow()) {
+      // The client area's own place, inside the frame: a request for the frame's place that
+      // equals the client area's present one is taken by openbox for an old client fault and
+      // ignored, and a window mapped where its frame belongs would stay there.
+      setGeometry(QRect(frameTopLeft + QPoint(m_frame.left(), m_frame.top()), client));
+    } else {
+      resize(client);
+    }
     m_applying = false;
     m_outerPos = frameTopLeft;
     if (m_everShown) m_sinceApplied.start();
@@ -225,6 +233,9 @@ class FormWidget final : public QWidget {
     // Before the first showing only the setters place the window.
     if (m_applying || !m_everShown) return;
     if (Frame() != m_frame) {
+      // Not before the window is on screen: a window manager still taking the window in (its
+      // frame already known) may drop the request. The exposure comes back here.
+      if (!HasNativeWindow() || !windowHandle()->isExposed()) return;
       // Once Qt has finished placing the window: a resize in the middle of showing it would
       // undo the frame position that Qt is about to apply.
       if (!m_adaptPending) {
@@ -425,7 +436,15 @@ FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr), m_owner(owner) {
   m_outer = size();
 }
 
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle()) FollowGeometry(QEvent::Expose);
+  return QWidget::eventFilter(watched, event);
+}
+
 bool FormWidget::event(QEvent* event) {
+  // The native window's exposure (its map) is not a widget event.
+  if (event->type() == QEvent::Show && !m_everShown && windowHandle() != nullptr)
+    windowHandle()->installEventFilter(this);
   const bool result = QWidget::event(event);
   switch (event->type()) {
     case QEvent::Show:
