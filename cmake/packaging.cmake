@@ -29,6 +29,8 @@ else()
   # loaded at run time, where no library dependency shows them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+  # Qt's own texts (the colour dialog, the buttons) in the user's language; English without.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 endif()
 
 include(CPack)

@@ -1,3 +1,6 @@
+#include <cstdio>
+
+#include "app/display_check.h"
 #include "app/executable_path.h"
 #include "app/tform1.h"
 #include "platform/platform.h"
@@ -8,6 +11,10 @@
 int main(int argc, char** argv) {
   using namespace vermandol;
   LoadDecimalSeparatorFromLocale();
+  if (const std::string missing = MissingDisplayReason(); !missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
+    return 1;
+  }
   auto toolkit = tk::CreateNativeToolkit(argc, argv);
   toolkit->SetTitle("Vermandol");
 

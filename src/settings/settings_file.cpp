@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -64,8 +65,51 @@ void RewriteInPlace(const fs::path& target, const std::string& content) {
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
+// The process id in the name of a temporary file that a write of `target` makes,
+// "<name>.<pid>-<n>.tmp"; false for any other name.
+bool LeftoverProcessId(const fs::path::string_type& name, const fs::path& target,
+                       std::uint64_t& pid) {
+  using Char = fs::path::value_type;
+  const fs::path::string_type prefix = target.filename().native() + Char('.');
+  const fs::path::string_type suffix = {Char('.'), Char('t'), Char('m'), Char('p')};
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const auto isDigit = [](Char c) { return c >= Char('0') && c <= Char('9'); };
+  const auto middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t dash = middle.find(Char('-'));
+  if (dash == 0 || dash == fs::path::string_type::npos || dash + 1 == middle.size() || dash > 10 ||
+      !std::all_of(middle.begin(), middle.begin() + dash, isDigit) ||
+      !std::all_of(middle.begin() + dash + 1, middle.end(), isDigit))
+    return false;
+  pid = 0;
+  for (std::size_t i = 0; i < dash; ++i)
+    pid = pid * 10 + static_cast<std::uint64_t>(middle[i] - Char('0'));
+  return true;
+}
+
+// A write cut short (the process killed between making its temporary file and renaming it)
+// leaves the temporary file behind; those of processes that run no more are removed.
+void RemoveLeftovers(const fs::path& target) {
+  try {
+    std::error_code error;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::uint64_t pid = 0;
+      if (!LeftoverProcessId(it->path().filename().native(), target, pid)) continue;
+      std::error_code statusError;
+      if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
+      if (settings_platform::ProcessIsRunning(pid)) continue;
+      fs::remove(it->path(), statusError);
+    }
+  } catch (...) {
+    // Leftovers that cannot be removed stay; the write goes on.
+  }
+}
+
 void WriteWhole(const fs::path& target, const std::string& content, bool replacing) {
   namespace os = settings_platform;
+  RemoveLeftovers(target);
   fs::path temp;
   std::FILE* file = os::CreateTempFileBeside(target, temp);
   if (file == nullptr) {
@@ -172,11 +216,13 @@ fs::path SettingsPathBeside(const fs::path& executable) {
 
 fs::path ResolveSettingsPath(const fs::path& executable, const fs::path& configDir) {
   const fs::path beside = SettingsPathBeside(executable);
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(beside, error)) || configDir.empty() ||
-      settings_platform::CanWriteFolder(executable.parent_path())) {
+  if (configDir.empty() || settings_platform::CanWriteFolder(executable.parent_path())) {
     return beside;
   }
+  // In a folder the user cannot write (an installed program), a file there is the user's only
+  // when the user can write it: one that an administrator's run left behind would stand for
+  // every user's settings and silently refuse their choices.
+  if (settings_platform::CanReplaceFile(beside)) return beside;
   return configDir / "vermandol" / beside.filename();
 }
 

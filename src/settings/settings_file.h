@@ -25,7 +25,8 @@ using OverLimitReporter = std::function<void(const std::string& message)>;
 
 // Replaces line n, keeping the file at 20 lines. Never throws; a file that cannot be written
 // is left exactly as it was. The new content goes to a temporary file in the same folder that
-// is renamed over the old one, so an interrupted write never loses the settings.
+// is renamed over the old one, so an interrupted write never loses the settings; the temporary
+// files that interrupted writes of processes no longer running left there are removed.
 void WriteSettingLine(const std::string& text, const std::filesystem::path& path, int n,
                       const OverLimitReporter& overLimit = {});
 
@@ -36,8 +37,9 @@ bool IsDigitsOnly(std::string_view text);
 // ".ini" (appended when the name has none).
 std::filesystem::path SettingsPathBeside(const std::filesystem::path& executable);
 
-// Where the settings live: beside the executable when that file exists or its folder can be
-// written, else in the per-user configuration folder (`configDir`/vermandol/ on Linux).
+// Where the settings live: beside the executable when its folder can be written, or when a
+// file the user can write stands there; else in the per-user configuration folder
+// (`configDir`/vermandol/).
 std::filesystem::path ResolveSettingsPath(const std::filesystem::path& executable,
                                           const std::filesystem::path& configDir);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -27,5 +28,8 @@ bool FlushToDisk(std::FILE* file);
 
 // Puts `temp` in the place of `target` in one step; false when the system refuses.
 bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target);
+
+// Whether a process with this id runs now; true also when it cannot be told.
+bool ProcessIsRunning(std::uint64_t id);
 
 }  // namespace vermandol::settings_platform

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +71,13 @@ bool FlushToDisk(std::FILE* file) { return std::fflush(file) == 0 && ::fsync(::f
 
 bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
   return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+bool ProcessIsRunning(std::uint64_t id) {
+  const auto pid = static_cast<pid_t>(id);
+  if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) return false;
+  // Signal 0 only asks: another user's process answers that it may not be signalled.
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace settings_platform

@@ -90,5 +90,17 @@ bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& ta
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool ProcessIsRunning(std::uint64_t id) {
+  if (id > MAXDWORD) return false;
+  const HANDLE process =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  // No such process; a process that may not be looked at still runs.
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool running = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
 }  // namespace settings_platform
 }  // namespace vermandol

@@ -241,7 +241,7 @@ class Form : public Control {
   virtual std::uintptr_t NativeHandle() = 0;
   virtual void Close() = 0;
 
-  NotifyEvent OnActivate;  // once per run, when the window is first shown and takes the focus
+  NotifyEvent OnActivate;  // once per run, as the window is first shown, before its first paint
   NotifyEvent OnClose;     // the user closes the window
   // Over the window's own free surface only, never over a control.
   MouseMoveEvent OnMouseMove;

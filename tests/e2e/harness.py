@@ -154,13 +154,15 @@ class Session:
     """An X server with a window manager, and the program started in a private folder."""
 
     def __init__(self, add_cleanup, executable=None, screen=(SCREEN_WIDTH, SCREEN_HEIGHT),
-                 env=None, resources=None, scale=1):
+                 env=None, resources=None, scale=1, more_screens=()):
         """add_cleanup(function, *args) registers what ends the session, as a test's
         addCleanup or an ExitStack's callback does; cleanups run last registered first.
         The program is executable, else the one that VERMANDOL_EXE names. screen is the X
         screen's size, env more variables for every program started, resources X resources
         (such as "Xft.dpi: 192") loaded before the window manager starts, and scale the factor
-        by which the desktop stretches the window's layout (its client coordinates)."""
+        by which the desktop stretches the window's layout (its client coordinates).
+        more_screens are Xvfb's screens 1, 2 ... beside screen 0, as "WIDTHxHEIGHTxDEPTH"."""
+        self.more_screens = tuple(more_screens)
         self.add_cleanup = add_cleanup
         self.executable = executable or os.environ.get("VERMANDOL_EXE")
         if not self.executable or not os.path.isfile(self.executable):
@@ -208,9 +210,11 @@ class Session:
         # the root window's colour when a short-lived client such as xsetroot disconnects.
         read_end, write_end = os.pipe()
         width, height = self.screen_size
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{width}x{height}x24", "-noreset", "-nolisten", "tcp"],
-                    pass_fds=(write_end,))
+        screens = ["-screen", "0", f"{width}x{height}x24"]
+        for number, screen in enumerate(self.more_screens, start=1):
+            screens += ["-screen", str(number), screen]
+        self.spawn(["Xvfb", "-displayfd", str(write_end), *screens, "-noreset", "-nolisten",
+                    "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
             number = pipe.readline().strip()
@@ -414,5 +418,5 @@ class Session:
 
 
 class SessionTest(unittest.TestCase):
-    def session(self):
-        return Session(self.addCleanup)
+    def session(self, **options):
+        return Session(self.addCleanup, **options)

@@ -75,7 +75,10 @@ class InstallTree(unittest.TestCase):
         group = entry["Desktop Entry"]
         self.assertEqual(group["Exec"], "env QT_QPA_PLATFORM=xcb vermandol")
         self.assertEqual(group["Icon"], APP_ID)
-        self.assertEqual(group["Categories"], "Graphics;Utility;")
+        # One main category, so that menus list the program once.
+        self.assertEqual(group["Categories"], "Graphics;")
+        # Docks tie the window to this entry by its class (the session tests read the class).
+        self.assertEqual(group["StartupWMClass"], "vermandol")
 
     def test_metainfo_names_the_installed_desktop_entry(self):
         root = ElementTree.parse(self.path(f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()

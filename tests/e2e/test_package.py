@@ -75,6 +75,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Section"), "graphics")
         self.assertEqual(self.field("Version"), "1.0.0")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
+        self.assertEqual(self.field("Recommends"), "qt6-translations-l10n")
 
     def test_depends_on_every_library_of_the_program_and_on_the_fonts(self):
         depends = self.depends()

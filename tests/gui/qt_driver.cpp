@@ -153,8 +153,12 @@ class QtDriver final : public Driver {
 
   void ShowAndActivate(tk::Form& form) override {
     tk::qt::ShowForm(form, false);
-    if (!QTest::qWaitFor([&] { return tk::qt::HasBeenActivated(form); }, kWaitMilliseconds)) {
-      QApplication::setActiveWindow(WidgetOf(form));
+    // The activation handler runs before the window is shown; the window system's activation
+    // comes after.
+    QWidget* window = WidgetOf(form);
+    if (!QTest::qWaitFor([&] { return tk::qt::HasBeenActivated(form) && window->isActiveWindow(); },
+                         kWaitMilliseconds)) {
+      QApplication::setActiveWindow(window);
     }
     ProcessEvents();
   }

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -286,6 +288,49 @@ TEST_F(QtToolkitTest, ActivateRunsOnceAndFocusComesBackWithoutEvents) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return WidgetOf(*form)->isActiveWindow(); }, kWait));
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(driver->FocusedControl(*form), edit1.get());
+}
+
+// As on Windows, where the activation runs inside the showing: the window's first frame on
+// screen is the activated window, and a focus given by the handler still runs its handlers.
+TEST_F(QtToolkitTest, TheFirstActivationRunsBeforeTheWindowIsShown) {
+  std::optional<bool> visibleInHandler;
+  form->OnActivate = [&] {
+    visibleInHandler = WidgetOf(*form)->isVisible();
+    events.push_back("activate");
+    edit2->SetFocus();
+    edit1->SetFocus();
+  };
+  driver->ShowAndActivate(*form);
+  EXPECT_EQ(visibleInHandler, std::optional<bool>(false));
+  EXPECT_EQ(events, (Events{"activate", "enter2", "exit2", "enter1"}));
+  EXPECT_EQ(driver->FocusedControl(*form), edit1.get());
+}
+
+// Qt would hand the focus of a control being hidden to the next one of the Tab chain as if the
+// user had pressed Tab.
+TEST_F(QtToolkitTest, HidingTheFocusedControlRunsNoEnterOrExitHandler) {
+  ShowAndFocusEdit1();
+  const std::function<void()> focusList = [this] { list->SetFocus(); };
+  const std::function<void()> focusEdit2 = [this] { edit2->SetFocus(); };
+  struct Case {
+    const char* name;
+    tk::Control& hidden;
+    const std::function<void()>& focus;
+  };
+  const Case cases[] = {{"list", *list, focusList}, {"edit2", *edit2, focusEdit2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.focus();
+    driver->ProcessEvents();
+    events.clear();
+    c.hidden.SetVisible(false);
+    driver->ProcessEvents();
+    EXPECT_TRUE(events.empty()) << events.front();
+    // The window itself holds the focus, as on Windows.
+    EXPECT_EQ(driver->FocusedControl(*form), form.get());
+    c.hidden.SetVisible(true);
+    events.clear();
+  }
 }
 
 TEST_F(QtToolkitTest, CloseByTheUserRunsOnClose) {
@@ -812,6 +857,41 @@ TEST_F(QtToolkitTest, RealMessageBoxIsModalWithTheApplicationTitleAndTimersTick)
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_TRUE(modal);
   EXPECT_GE(ticksWhileOpen, 2);
+}
+
+// Qt does not run a timer's handler again while it runs: a box opened from a tick must go on
+// ticking all the same, the failure of each of those ticks shown by the box already open.
+TEST_F(QtToolkitTest, AnErrorBoxOpenedByATickGoesOnTicking) {
+  kit.SetMessageBoxHook(nullptr);
+  driver->ShowAndActivate(*form);
+  auto timer = kit.CreateTimer();
+  int ticks = 0;
+  int ticksWhileOpen = 0;
+  int boxesOpen = 0;
+  bool closed = false;
+  timer->OnTimer = [&] {
+    if (++ticks == 1) {
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const int before = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= before + 3; }, kWait));
+        ticksWhileOpen = ticks - before;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+          if (qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible()) ++boxesOpen;
+        }
+        timer->SetEnabled(false);
+        box->button(QMessageBox::Ok)->click();
+        closed = true;
+      });
+    }
+    throw EWin32Error("pointeur sur un autre écran");
+  };
+  timer->SetInterval(10);
+  timer->SetEnabled(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kWait));
+  EXPECT_GE(ticksWhileOpen, 3);
+  EXPECT_EQ(boxesOpen, 1);
 }
 
 TEST_F(QtToolkitTest, ClipboardHoldsPlainText) {

@@ -1,5 +1,7 @@
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window_fixture.h"
@@ -73,6 +75,30 @@ TEST_P(ViewToggleTest, EachClickSwitchesTheViewAndTwoComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(FromEachView, ViewToggleTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Compact" : "Full"; });
+
+// Hiding the focused control is no move of the user's: Edit1 keeps its text and sampling goes
+// on, whether the delay field or the list had the focus.
+TEST_F(ModesTest, TheCompactViewFromTheDelayFieldOrTheListRunsNoEntryHandler) {
+  CreateAndActivate();
+  const std::pair<const char*, std::function<void()>> focused[] = {
+      {"Edit3", [this] { form->Edit3->SetFocus(); }},
+      {"ComboBox1", [this] { form->ComboBox1->SetFocus(); }},
+  };
+  for (const auto& [name, focus] : focused) {
+    SCOPED_TRACE(name);
+    focus();
+    driver->ProcessEvents();
+    form->Edit1->SetText(" 12,  5,200");
+    ASSERT_TRUE(form->Timer1->Enabled());
+    driver->Click(*form->Panel_mini);
+    ExpectView(*form, true);
+    EXPECT_EQ(form->Edit1->Text(), " 12,  5,200");
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_NE(driver->FocusedControl(form->Form()), form->Edit1.get());
+    driver->Click(*form->Panel_mini);
+    ExpectView(*form, false);
+  }
+}
 
 class SchemeToggleTest : public WindowFixture, public ::testing::WithParamInterface<bool> {};
 

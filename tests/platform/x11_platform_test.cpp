@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
-#include "runtime/format.h"
 #include "x_server.h"
 
 namespace vermandol::os {
@@ -308,7 +308,9 @@ TEST(X11PlatformWithoutDisplayTest, SaysWhyAndReadsNothing) {
       platform->CursorPos();
       ADD_FAILURE() << "CursorPos raised nothing";
     } catch (const EWin32Error& error) {
-      EXPECT_EQ(error.Message(), Win32ErrorMessage(0, ""));
+      // What failed, in French, rather than the Win32 text.
+      EXPECT_EQ(error.Message(),
+                Utf8ToCp1252("La position de la souris est illisible : pas d'affichage X11"));
     }
     Point p;
     EXPECT_FALSE(platform->GetCursorPos(p));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -132,6 +134,104 @@ TEST_F(SettingsFilePosix, AnExistingFileInAFolderWithoutWriteAccessStaysInUse) {
   WriteBytes(File("bin") / "vermandol.ini", "");
   ::chmod(File("bin").c_str(), 0555);
   EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config), File("bin") / "vermandol.ini");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(SettingsFilePosix, AWriteRemovesWhatCutWritesOfEndedProcessesLeftBehind) {
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string running = std::to_string(::getppid());
+  struct Entry {
+    std::string name;
+    bool kept;
+  };
+  const Entry entries[] = {
+      {"vermandol.ini." + ended + "-3.tmp", false},
+      {"vermandol.ini." + ended + "-12.tmp", false},
+      {"vermandol.ini." + running + "-1.tmp", true},
+      {"vermandol.ini." + ended + "-3.tmp.old", true},
+      {"vermandol.ini." + ended + ".tmp", true},
+      {"vermandol.ini.x" + ended + "-1.tmp", true},
+      {"other.ini." + ended + "-1.tmp", true},
+  };
+  for (const Entry& entry : entries) WriteBytes(File(entry.name.c_str()), "cut");
+  // A folder of that name is no file a write left.
+  fs::create_directory(File(("vermandol.ini." + ended + "-4.tmp").c_str()));
+
+  WriteSettingLine("2000", File(), 1);
+  EXPECT_EQ(ReadSettingLine(File(), 1), "2000");
+  for (const Entry& entry : entries) {
+    EXPECT_EQ(fs::exists(File(entry.name.c_str())), entry.kept) << entry.name;
+  }
+  EXPECT_TRUE(fs::is_directory(File(("vermandol.ini." + ended + "-4.tmp").c_str())));
+}
+
+// Runs `check` in a child process as an ordinary user, since the superuser writes wherever the
+// permission bits say no; `folder` becomes that user's. The child's exit status tells whether
+// every expectation held; what failed is on its standard error.
+template <class Check>
+void CheckAsOrdinaryUser(const fs::path& folder, Check check) {
+  constexpr uid_t kNobody = 65534;
+  EXPECT_EXIT(
+      {
+        if (IsSuperuser() && (::chown(folder.c_str(), kNobody, kNobody) != 0 ||
+                              ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+          std::fputs("cannot become an ordinary user\n", stderr);
+          ::_exit(2);
+        }
+        // _exit: no exit-time checks of a sanitizer, which a changed user may not run.
+        ::_exit(check() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Beside the program when its folder is the user's (a portable copy, whatever stands there),
+// or when the user can write the file there; never a file that the user cannot write in a
+// folder the user cannot write, such as one an administrator's run left beside an installed
+// program.
+TEST_F(SettingsFilePosix, WhereTheSettingsLive) {
+  struct Case {
+    const char* name;
+    mode_t folder;
+    std::optional<mode_t> file;
+    bool beside;
+  };
+  const Case cases[] = {
+      {"writable folder, no file", 0755, std::nullopt, true},
+      {"writable folder, writable file", 0755, 0644, true},
+      {"writable folder, read-only file", 0755, 0444, true},
+      {"closed folder, no file", 0555, std::nullopt, false},
+      {"closed folder, writable file", 0555, 0644, true},
+      {"closed folder, read-only file", 0555, 0444, false},
+      {"closed folder, file of nobody's writing", 0555, 0000, false},
+  };
+  CheckAsOrdinaryUser(m_folder.Path(), [&] {
+    bool held = true;
+    for (const Case& c : cases) {
+      const fs::path bin = File(c.name);
+      const fs::path config = File(c.name) / "config";
+      fs::create_directory(bin);
+      if (c.file) {
+        WriteBytes(bin / "vermandol.ini", "1500\r\n");
+        ::chmod((bin / "vermandol.ini").c_str(), *c.file);
+      }
+      ::chmod(bin.c_str(), c.folder);
+      const fs::path expected =
+          c.beside ? bin / "vermandol.ini" : config / "vermandol" / "vermandol.ini";
+      const fs::path resolved = ResolveSettingsPath(bin / "vermandol", config);
+      if (resolved != expected) {
+        std::fprintf(stderr, "%s: %s\n", c.name, resolved.c_str());
+        held = false;
+      }
+    }
+    return held;
+  });
 }
 
 // Sets the variables that name the user's folders for one test.

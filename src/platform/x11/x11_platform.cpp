@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "platform/platform.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
-#include "runtime/format.h"
 
 namespace vermandol::os {
 namespace {
@@ -164,7 +164,7 @@ class X11Platform final : public Platform {
 
   Point CursorPos() override {
     Point p;
-    if (!GetCursorPos(p)) throw EWin32Error(Win32ErrorMessage(0, ""));
+    if (!GetCursorPos(p)) throw EWin32Error(Utf8ToCp1252(CursorFailure()));
     return p;
   }
 
@@ -283,6 +283,22 @@ class X11Platform final : public Platform {
   static constexpr auto kCursorReuse = std::chrono::milliseconds(2);
   // A window that never gets mapped stops being checked after this many calls.
   static constexpr int kMaxPendingChecks = 100;
+
+  // Why the cursor cannot be read, in the user's words.
+  std::string CursorFailure() {
+    if (m_display == nullptr) return "La position de la souris est illisible : pas d'affichage X11";
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_display, m_root, &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    for (int screen = 0; screen < ScreenCount(m_display); ++screen) {
+      if (root != m_root && RootWindow(m_display, screen) == root)
+        return "La position de la souris est illisible : le pointeur est sur l'écran " +
+               std::to_string(screen) + " de l'affichage X11, Vermandol est sur l'écran " +
+               std::to_string(DefaultScreen(m_display));
+    }
+    return "La position de la souris est illisible : le serveur X11 ne la donne pas";
+  }
 
   bool RefreshRootSize() {
     Window root = 0;

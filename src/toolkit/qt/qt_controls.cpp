@@ -59,6 +59,17 @@ bool IsMoveInsideWindow(Qt::FocusReason reason) {
   }
 }
 
+// Qt hands the focus of a control that is being hidden to the next one of the Tab chain, as
+// for a Tab key, and that one's enter handler would take it for the user's move. The focus goes
+// to the window itself instead, as on Windows, for a reason that no handler counts as a move.
+void ReleaseFocusBeforeHiding(QWidget* widget) {
+  QWidget* window = widget->window();
+  QWidget* focus = window->focusWidget();
+  if (focus == nullptr || window == widget || (focus != widget && !widget->isAncestorOf(focus)))
+    return;
+  window->setFocus(Qt::NoFocusReason);
+}
+
 // Every control keeps its mouse events to itself: a label or a picture that does not want an
 // event must not pass it up to the form, whose mouse handlers are for its free surface only.
 void PrepareControlWidget(QWidget* widget) {
@@ -84,7 +95,10 @@ class ControlImpl : public Interface, public ControlCore {
   int Top() const override { return Widget()->y(); }
   int Width() const override { return Widget()->width(); }
   int Height() const override { return Widget()->height(); }
-  void SetVisible(bool visible) override { Widget()->setVisible(visible); }
+  void SetVisible(bool visible) override {
+    if (!visible) ReleaseFocusBeforeHiding(Widget());
+    Widget()->setVisible(visible);
+  }
   bool Visible() const override { return !Widget()->isHidden(); }
   // Setting what the control already shows changes nothing: no repaint, and a control that
   // takes its parent's colour or font goes on doing so.
@@ -138,14 +152,14 @@ class FormWidget final : public QWidget {
 
   // Outer geometry in Qt's device-independent pixels: the frame's once the window has been
   // shown, the client area's before (the window manager has not framed it yet).
-  QRect Outer() const { return m_everShown ? frameGeometry() : geometry(); }
+  QRect Outer() const { return geometry().marginsAdded(Frame()); }
   // Frame and title bar around the client area; zero until the window manager has framed the
-  // window, and without a window manager.
+  // window, and without a window manager. Asked of the native window: the widget's own record
+  // of it is renewed only by a move, and a frame that arrives after the window manager's last
+  // move would go unseen.
   QMargins Frame() const {
-    const QRect outer = Outer();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    if (!m_everShown || !HasNativeWindow()) return {};
+    return windowHandle()->frameMargins();
   }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
@@ -168,6 +182,9 @@ class FormWidget final : public QWidget {
   QSize RequestedOuterSize() const { return m_outer; }
   QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
+  // The first activation's handler; on Windows it runs inside the showing, before the window's
+  // first paint, so that the first frame on screen is the activated window.
+  void ActivateOnce();
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
 
   // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
@@ -200,6 +217,7 @@ class FormWidget final : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -242,9 +260,16 @@ class FormWidget final : public QWidget {
   void ResizeKeeping(QPoint frameTopLeft) {
     m_frame = Frame();
     m_applying = true;
-    resize(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
-           std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-    if (m_everShown && HasNativeWindow()) windowHandle()->setFramePosition(frameTopLeft);
+    const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
+                       std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
+    if (m_everShown && HasNativeWindow()) {
+      // The client area's own place, inside the frame: a request for the frame's place that
+      // equals the client area's present one is taken by openbox for an old client fault and
+      // ignored, and a window mapped where its frame belongs would stay there.
+      setGeometry(QRect(frameTopLeft + QPoint(m_frame.left(), m_frame.top()), client));
+    } else {
+      resize(client);
+    }
     m_applying = false;
     m_outerPos = frameTopLeft;
     if (m_everShown) m_sinceApplied.start();
@@ -270,7 +295,12 @@ class FormWidget final : public QWidget {
   // is the user's (or the program's) and becomes the new outer geometry. A maximized window is
   // the window manager's: nothing is adopted from it and nothing is put back against it.
   void FollowGeometry(QEvent::Type type) {
-    if (type == QEvent::Show) m_everShown = true;
+    if (type == QEvent::Show && !m_everShown) {
+      m_everShown = true;
+      // What was asked before the showing (the activation's sizes among it) stands while the
+      // window manager frames the window.
+      m_sinceApplied.start();
+    }
     m_native.Invalidate();
     // Before the first showing only the setters place the window.
     if (m_applying || !m_everShown) return;
@@ -287,8 +317,11 @@ class FormWidget final : public QWidget {
       return;
     }
     if (m_frame.isNull() && !Frame().isNull()) {
-      // The first frame: once Qt has finished placing the window (a resize in the middle of
-      // showing it would undo the frame position that Qt is about to apply).
+      // The first frame. Not before the window is on screen: a window manager still taking the
+      // window in (its frame already known) may drop the request; the exposure comes back here.
+      if (!HasNativeWindow() || !windowHandle()->isExposed()) return;
+      // Once Qt has finished placing the window: a resize in the middle of showing it would
+      // undo the frame position that Qt is about to apply.
       if (!m_adaptPending) {
         m_adaptPending = true;
         const QPoint target = m_outerPos;
@@ -457,6 +490,9 @@ class FormImpl final : public ControlImpl<Form> {
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
 
+  // Gives the focus to a control of this window, with the enter and exit handlers of a move.
+  void MoveFocus(QWidget* target);
+
   void RunActivate() {
     Run([this] {
       if (OnActivate) OnActivate();
@@ -506,7 +542,15 @@ FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr), m_owner(owner) {
   m_outer = size();
 }
 
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle()) FollowGeometry(QEvent::Expose);
+  return QWidget::eventFilter(watched, event);
+}
+
 bool FormWidget::event(QEvent* event) {
+  // The native window's exposure (its map) is not a widget event.
+  if (event->type() == QEvent::Show && !m_everShown && windowHandle() != nullptr)
+    windowHandle()->installEventFilter(this);
   const bool result = QWidget::event(event);
   switch (event->type()) {
     case QEvent::Show:
@@ -519,11 +563,14 @@ bool FormWidget::event(QEvent* event) {
     default:
       break;
   }
-  if (event->type() == QEvent::WindowActivate && !m_activated) {
-    m_activated = true;
-    m_owner.RunActivate();
-  }
+  if (event->type() == QEvent::WindowActivate) ActivateOnce();
   return result;
+}
+
+void FormWidget::ActivateOnce() {
+  if (m_activated) return;
+  m_activated = true;
+  m_owner.RunActivate();
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_owner.RunMouseMove(*event); }
@@ -679,7 +726,9 @@ class EditImpl final : public ControlImpl<Edit> {
     if (text != Text()) Field()->setText(FromCp(text));
   }
   std::string Text() const override { return ToCp(Field()->text()); }
-  void SetFocus() override { Field()->setFocus(Qt::OtherFocusReason); }
+  void SetFocus() override {
+    if (m_form != nullptr) m_form->MoveFocus(Field());
+  }
   bool Focused() const override { return Field()->hasFocus(); }
   void SelectAll() override { Field()->selectAll(); }
   void CopyToClipboard() override { Field()->copy(); }
@@ -1082,7 +1131,9 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     m_delegate->height = height;
     List()->update();
   }
-  void SetFocus() override { List()->setFocus(Qt::OtherFocusReason); }
+  void SetFocus() override {
+    if (m_form != nullptr) m_form->MoveFocus(List());
+  }
 
   void ApplyLook() override {
     const QColor background = ResolveColor(EffectiveColor());
@@ -1140,6 +1191,22 @@ void ComboWidget::paintEvent(QPaintEvent*) {
 
 }  // namespace
 
+void FormImpl::MoveFocus(QWidget* target) {
+  FormWidget* window = Window();
+  if (window->isActiveWindow()) {
+    target->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // A window that is not active (not shown yet, as during its first activation, or behind
+  // another program) only records where its focus will be; Qt moves it there without events
+  // once the window is active. The handlers run now, as for a move in an active window.
+  QWidget* previous = window->focusWidget();
+  target->setFocus(Qt::OtherFocusReason);
+  if (previous == target) return;
+  if (auto* left = dynamic_cast<EditImpl*>(ControlOf(previous))) left->RunExit();
+  if (auto* entered = dynamic_cast<EditImpl*>(ControlOf(target))) entered->RunEnter();
+}
+
 std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }
 
 std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent) {
@@ -1173,6 +1240,7 @@ std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent) {
 void ShowForm(Form& form, bool quitOnClose) {
   FormWidget* window = FormOf(form).Window();
   window->SetQuitOnClose(quitOnClose);
+  window->ActivateOnce();
   window->show();
   // Without a window manager nobody activates a new window: ask for it.
   window->activateWindow();

@@ -6,9 +6,14 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTranslator>
+#include <algorithm>
+#include <iterator>
 
 #include "runtime/exceptions.h"
 #include "toolkit/native.h"
@@ -85,13 +90,30 @@ std::string QtClipboard::Text() {
 }
 
 QtTimer::QtTimer(Toolkit& toolkit) : m_toolkit(toolkit) {
-  // A tick that raises is shown and the timer goes on.
-  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-    m_toolkit.Guard([this] {
-      if (OnTimer) OnTimer();
-    });
-  });
+  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
   Restart();
+}
+
+QtTimer::~QtTimer() { std::erase(s_ticking, this); }
+
+void QtTimer::Tick() {
+  s_ticking.push_back(this);
+  struct Done {
+    QtTimer* timer;
+    ~Done() {
+      const auto last = std::find(s_ticking.rbegin(), s_ticking.rend(), timer);
+      if (last != s_ticking.rend()) s_ticking.erase(std::next(last).base());
+    }
+  } done{this};
+  // A tick that raises is shown and the timer goes on.
+  m_toolkit.Guard([this] {
+    if (OnTimer) OnTimer();
+  });
+}
+
+void QtTimer::KeepTickingInModalLoop() {
+  // A fresh start registers a new Qt timer, which is not the one whose handler is running.
+  for (QtTimer* timer : s_ticking) timer->Restart();
 }
 
 void QtTimer::SetInterval(int milliseconds) {
@@ -136,6 +158,7 @@ bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
       buttons->addButton(QDialogButtonBox::Help);
     }
   }
+  QtTimer::KeepTickingInModalLoop();
   if (dialog.exec() != QDialog::Accepted) return false;
 
   color = ToColorRef(dialog.selectedColor());
@@ -152,6 +175,14 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
     m_application = std::make_unique<QApplication>(argc, argv);
   }
   KeepQtSettingsOffDisk();
+  // Qt's own texts (the colour dialog, the buttons of a box, a field's context menu) in the
+  // user's language, as the system's own dialogs speak it; English when no translation is
+  // installed for it.
+  m_qtTranslation = std::make_unique<QTranslator>();
+  if (m_qtTranslation->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(m_qtTranslation.get());
+  }
   // The window closes the program itself, after its close handler; a message box or dialog
   // that closes while the window is hidden must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -203,7 +234,9 @@ void QtToolkit::ShowMessageBox(const MessageBoxRequest& request) {
   if (parent == nullptr) parent = m_mainWindow.data();
   QMessageBox box(icon, FromCp(request.caption), FromCp(request.text), QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
-  // Modal, in a loop of its own that goes on delivering the timer's ticks.
+  // Modal, in a loop of its own that goes on delivering the timer's ticks, also when the box
+  // comes from a tick.
+  QtTimer::KeepTickingInModalLoop();
   box.exec();
 }
 

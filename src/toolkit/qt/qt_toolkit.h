@@ -5,10 +5,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/toolkit.h"
 
 class QApplication;
+class QTranslator;
 
 namespace vermandol::tk::qt {
 
@@ -29,15 +31,24 @@ class QtClipboard final : public Clipboard {
 class QtTimer final : public Timer {
  public:
   explicit QtTimer(Toolkit& toolkit);
+  ~QtTimer() override;
 
   void SetInterval(int milliseconds) override;
   int Interval() const override { return m_interval; }
   void SetEnabled(bool enabled) override;
   bool Enabled() const override { return m_enabled; }
 
+  // Qt starts no timer's handler again while it runs, so a modal loop entered from a tick (an
+  // error box) would stop that timer: called before such a loop, it arms the timers whose
+  // handler is running afresh, and their ticks go on inside the loop.
+  static void KeepTickingInModalLoop();
+
  private:
+  void Tick();
   void Restart();
 
+  // The timers whose handler is running, innermost last.
+  static inline std::vector<QtTimer*> s_ticking;
   Toolkit& m_toolkit;
   QTimer m_timer;
   // A new timer is off, with one second, as on every toolkit.
@@ -86,6 +97,7 @@ class QtToolkit final : public Toolkit {
 
  private:
   std::unique_ptr<QApplication> m_application;
+  std::unique_ptr<QTranslator> m_qtTranslation;
   std::string m_title;
   QtClipboard m_clipboard;
   QPointer<QWidget> m_mainWindow;

@@ -1,0 +1,75 @@
+"""What the desktop sees of the program: its first frame, its window class, its language."""
+
+import configparser
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+from harness import SCREEN_HEIGHT, SCREEN_WIDTH, SessionTest, settings_bytes, wait_for
+from xwatch import MapWatcher
+
+SOURCE = os.path.dirname(os.path.abspath(__file__))
+DESKTOP_ENTRY = os.path.join(SOURCE, "..", "..", "data", "io.github.vermandol.Vermandol.desktop")
+SPEEDBUTTON_COULEUR = (243, 145, 35, 22)
+CAPTION = f"Zatovik v3.3 {SCREEN_WIDTH} x {SCREEN_HEIGHT} f=100%"
+LAYOUT_HEIGHT = 374
+
+
+class FirstFrameTest(SessionTest):
+    def test_the_window_is_mapped_as_the_activation_leaves_it(self):
+        # Before the window manager's frame is known the client area takes the outer height
+        # asked for; the layout's height and caption must never reach the screen.
+        for view, height in (("maxi", 330), ("mini", 148)):
+            with self.subTest(view):
+                s = self.session()
+                s.write_settings(settings_bytes("2000", view, "clair", "0"))
+                watcher = MapWatcher(s.env["DISPLAY"])
+                self.addCleanup(watcher.stop)
+                s.start()
+                # The watcher runs behind: its record is complete once it has seen the final
+                # caption that start() awaited.
+                def final_caption_seen():
+                    life = watcher.window(s.window)
+                    return life if life and life.titles and life.titles[-1] == CAPTION else None
+
+                life = wait_for(final_caption_seen, what="the watcher to see the final caption")
+                self.assertEqual(life.mapped, (CAPTION, 296, height))
+                self.assertEqual(life.titles, [CAPTION])
+                self.assertNotIn(LAYOUT_HEIGHT, [h for _, h in life.sizes])
+
+
+class WindowClassTest(SessionTest):
+    def test_the_window_class_is_the_one_the_desktop_entry_names(self):
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(DESKTOP_ENTRY, encoding="utf-8")
+        s = self.session()
+        s.start()
+        out = s.run(["xprop", "-id", s.window, "WM_CLASS"])
+        instance, window_class = re.findall(r'"([^"]*)"', out)
+        self.assertEqual(window_class, entry["Desktop Entry"]["StartupWMClass"])
+
+
+class LanguageTest(SessionTest):
+    def test_the_colour_dialog_speaks_french_in_a_french_session(self):
+        # A French locale of the system's, compiled for the test where the system has none.
+        locales = tempfile.mkdtemp(prefix="vermandol-locale-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", locales])
+        subprocess.run(["localedef", "-i", "fr_FR", "-f", "UTF-8",
+                        os.path.join(locales, "fr_FR.UTF-8")], check=True,
+                       capture_output=True, timeout=120)
+        s = self.session()
+        s.env.update(LOCPATH=locales, LC_ALL="fr_FR.UTF-8", LANG="fr_FR.UTF-8",
+                     LANGUAGE="fr_FR")
+        s.start()
+        s.click(SPEEDBUTTON_COULEUR)
+        found = wait_for(lambda: s.run(["xdotool", "search", "--onlyvisible", "--name",
+                                        "^Sélectionner une couleur$"], check=False).split(),
+                         what="the colour dialog with its French title")
+        self.assertEqual(len(found), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
