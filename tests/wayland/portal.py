@@ -1,0 +1,193 @@
+"""A screen cast through the desktop portal, as a sandbox-free application asks for it.
+
+Used to prove that the session's portal works (the permission dialog, the restore token); the
+picker itself has its own client.
+"""
+
+import itertools
+
+from gi.repository import Gio, GLib
+
+from remote import call, iterate_until
+
+PORTAL = "org.freedesktop.portal.Desktop"
+PORTAL_PATH = "/org/freedesktop/portal/desktop"
+SCREENCAST = "org.freedesktop.portal.ScreenCast"
+MONITOR = 1
+CURSOR_METADATA = 4
+PERSIST_UNTIL_REVOKED = 2
+
+_tokens = itertools.count(1)
+
+
+class PortalRefused(Exception):
+    """The portal answered a request with a code other than success (1: refused, 2: failed)."""
+
+    def __init__(self, method, code):
+        super().__init__(f"{method}: response {code}")
+        self.code = code
+
+
+class PortalScreenCast:
+    def __init__(self, bus):
+        self.bus = bus
+        self.sender = bus.get_unique_name()[1:].replace(".", "_")
+        self.session = None
+
+    def _request(self, method, signature, args, options, timeout):
+        return self._send(method, signature, args, options, timeout).wait()
+
+    def _send(self, method, signature, args, options, timeout):
+        token = f"vermandol_test{next(_tokens)}"
+        options = dict(options, handle_token=GLib.Variant("s", token))
+        path = f"{PORTAL_PATH}/request/{self.sender}/{token}"
+        answer = {}
+
+        def response(_conn, _sender, _path, _iface, _signal, params):
+            answer["code"], answer["results"] = params.unpack()
+
+        sub = self.bus.signal_subscribe(PORTAL, "org.freedesktop.portal.Request", "Response",
+                                        path, None, Gio.DBusSignalFlags.NONE, response)
+        try:
+            call(self.bus, PORTAL, PORTAL_PATH, SCREENCAST, method,
+                 GLib.Variant(signature, tuple(args) + (options,)), reply="(o)",
+                 timeout_ms=int(timeout * 1000))
+        except BaseException:
+            self.bus.signal_unsubscribe(sub)
+            raise
+        return _Pending(self.bus, sub, method, answer, timeout)
+
+    def create(self, timeout=20):
+        results = self._request("CreateSession", "(a{sv})", (), {
+            "session_handle_token": GLib.Variant("s", f"vermandol_session{next(_tokens)}")},
+            timeout)
+        self.session = results["session_handle"]
+
+    def select_sources(self, restore_token=None, timeout=10):
+        options = {"types": GLib.Variant("u", MONITOR),
+                   "multiple": GLib.Variant("b", False),
+                   "cursor_mode": GLib.Variant("u", CURSOR_METADATA),
+                   "persist_mode": GLib.Variant("u", PERSIST_UNTIL_REVOKED)}
+        if restore_token:
+            options["restore_token"] = GLib.Variant("s", restore_token)
+        self._request("SelectSources", "(oa{sv})", (self.session,), options, timeout)
+
+    def start(self, timeout=30):
+        """Asks to start; the answer's wait() returns (streams, restore_token) once given,
+        which may need a dialog to be answered first."""
+        pending = self._send("Start", "(osa{sv})", (self.session, ""), {}, timeout)
+        return _Started(pending)
+
+    def available_cursor_modes(self):
+        (value,) = call(self.bus, PORTAL, PORTAL_PATH, "org.freedesktop.DBus.Properties", "Get",
+                        GLib.Variant("(ss)", (SCREENCAST, "AvailableCursorModes")), reply="(v)")
+        return value
+
+    def close(self):
+        if self.session:
+            try:
+                call(self.bus, PORTAL, self.session, "org.freedesktop.portal.Session", "Close",
+                     timeout_ms=3000)
+            except GLib.Error:
+                pass
+            self.session = None
+
+
+class _Pending:
+    def __init__(self, bus, subscription, method, answer, timeout):
+        self.bus, self.subscription, self.method = bus, subscription, method
+        self.answer, self.timeout = answer, timeout
+
+    def done(self):
+        GLib.MainContext.default().iteration(False)
+        return "code" in self.answer
+
+    def wait(self, timeout=None):
+        try:
+            iterate_until(lambda: "code" in self.answer, timeout or self.timeout,
+                          f"the portal's answer to {self.method}")
+        finally:
+            self.bus.signal_unsubscribe(self.subscription)
+        if self.answer["code"] != 0:
+            raise PortalRefused(self.method, self.answer["code"])
+        return self.answer["results"]
+
+
+class _Started:
+    def __init__(self, pending):
+        self.pending = pending
+
+    def done(self):
+        return self.pending.done()
+
+    def wait(self, timeout=None):
+        results = self.pending.wait(timeout)
+        return results.get("streams", []), results.get("restore_token")
+
+
+def _light(pixel):
+    return min(pixel) >= 200
+
+
+class ShareDialog:
+    """The portal's "Screen Share" dialog on the screen, answered with the remote pointer.
+
+    The dialog stands in the middle of the monitor; it is found by its light surface, so the
+    screen behind it must be dark. Offsets of its parts are from its corners (GTK 4's layout)."""
+
+    ROW_FROM_TOP = 176
+    HEADER_BUTTONS_FROM_TOP = 23
+    SHARE_FROM_RIGHT = 47
+    CANCEL_FROM_LEFT = 50
+
+    def __init__(self, remote, screen, timeout=20):
+        self.remote, self.screen = remote, screen
+        frame = screen.wait_for(self._find, timeout, what="the Screen Share dialog")
+        self.left, self.top, self.right = self._find(frame)
+
+    @staticmethod
+    def _find(frame):
+        cx, cy = frame.width // 2, frame.height // 2
+        if not _light(frame.pixel(cx, cy)):
+            return None
+        left = cx
+        while left > 0 and _light(frame.pixel(left - 1, cy)):
+            left -= 1
+        right = cx
+        while right < frame.width - 1 and _light(frame.pixel(right + 1, cy)):
+            right += 1
+        # Left of the Cancel button's text, right of the rounded corner.
+        top = cy
+        while top > 0 and _light(frame.pixel(left + 14, top - 1)):
+            top -= 1
+        if right - left < 300 or cy - top < 100:
+            return None
+        return left, top, right
+
+    def _share_enabled(self, frame):
+        # The suggested action turns from pale to full blue once a monitor is chosen.
+        r, g, b = frame.pixel(self.right - 84, self.top + self.HEADER_BUTTONS_FROM_TOP)
+        return b > 150 and r < 100
+
+    def _press_once_hovered(self, x, y, probe, timeout=10):
+        # GTK takes a click only on a widget that the pointer has entered: press once the
+        # hover highlight shows at probe, a point of the widget away from its text.
+        before = self.screen.frame().pixel(*probe)
+        self.remote.move(x, y)
+        self.screen.wait_for(lambda f: f.pixel(*probe) != before, timeout,
+                             what=f"the dialog to show the pointer over {(x, y)}")
+        self.remote.button(True)
+        self.remote.button(False)
+
+    def accept(self, timeout=10):
+        row = self.top + self.ROW_FROM_TOP
+        self._press_once_hovered((self.left + self.right) // 2, row, (self.left + 40, row))
+        self.screen.wait_for(self._share_enabled, timeout, what="the Share button to be enabled")
+        buttons = self.top + self.HEADER_BUTTONS_FROM_TOP
+        self._press_once_hovered(self.right - self.SHARE_FROM_RIGHT, buttons,
+                                 (self.right - 84, buttons))
+
+    def refuse(self):
+        buttons = self.top + self.HEADER_BUTTONS_FROM_TOP
+        self._press_once_hovered(self.left + self.CANCEL_FROM_LEFT, buttons,
+                                 (self.left + 12, buttons))
