@@ -8,6 +8,11 @@ test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenc
   clang libclang-rt-dev xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils x11-apps
   imagemagick desktop-file-utils appstream dpkg-dev file python3 locales
   g++-mingw-w64-x86-64-posix wine wine64)
+# The headless GNOME session of tests/wayland: compositor with XWayland, PipeWire, the portal,
+# the test pattern's Qt Wayland client and the frame reader's GStreamer.
+test_packages+=(dbus mutter xwayland pipewire wireplumber xdg-desktop-portal
+  xdg-desktop-portal-gnome qt6-wayland python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0
+  gstreamer1.0-pipewire gstreamer1.0-plugins-base)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
