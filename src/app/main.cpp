@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   using namespace vermandol;
   LoadDecimalSeparatorFromLocale();
+  os::PrepareWindowSystem();
   auto toolkit = tk::CreateNativeToolkit(argc, argv);
   toolkit->SetTitle("Vermandol");
 
