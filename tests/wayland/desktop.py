@@ -77,10 +77,22 @@ class Desktop:
         return self.session.env
 
     def wait_for_pattern(self, timeout=20):
-        points = [(0, 0), (self.screen_size()[0] - 1, self.screen_size()[1] - 1), (300, 200)]
+        width, height = self.screen_size()
+        points = [(0, 0), (width - 1, height - 1), (300, 200)]
         self.screen.wait_for(lambda f: all(f.pixel(x, y) == pattern_colour(x, y)
                                            for x, y in points),
                              timeout, what="the pattern window to cover the screen")
+
+    def solid(self, hex_colour):
+        """Paints the screen in one colour and waits until the frames show it."""
+        self.pattern.solid(hex_colour)
+        value = int(hex_colour.lstrip("#"), 16)
+        colour = (value >> 16, value >> 8 & 0xFF, value & 0xFF)
+        self.screen.wait_for(lambda f: f.pixel(0, 0) == colour, what=f"{hex_colour} on the screen")
+
+    def show_pattern(self):
+        self.pattern.show_pattern()
+        self.wait_for_pattern()
 
     def screen_size(self):
         return self.session.width, self.session.height

@@ -132,10 +132,12 @@ def _light(pixel):
 class ShareDialog:
     """The portal's "Screen Share" dialog on the screen, answered with the remote pointer.
 
-    The dialog stands in the middle of the monitor; it is found by its light surface, so the
-    screen behind it must be dark. Offsets of its parts are from its corners (GTK 4's layout)."""
+    The dialog stands in the middle of the monitor, maybe partly behind a window that stays on
+    top; it is found by its light surface, wider than such a window, so the screen around it
+    must be dark. Offsets of its parts are from its corners (GTK 4's layout)."""
 
     ROW_FROM_TOP = 176
+    ROW_FROM_LEFT = 60
     HEADER_BUTTONS_FROM_TOP = 23
     SHARE_FROM_RIGHT = 47
     CANCEL_FROM_LEFT = 50
@@ -147,20 +149,17 @@ class ShareDialog:
 
     @staticmethod
     def _find(frame):
-        cx, cy = frame.width // 2, frame.height // 2
-        if not _light(frame.pixel(cx, cy)):
+        cy = frame.height // 2
+        left = next((x for x in range(frame.width) if _light(frame.pixel(x, cy))), None)
+        if left is None:
             return None
-        left = cx
-        while left > 0 and _light(frame.pixel(left - 1, cy)):
-            left -= 1
-        right = cx
-        while right < frame.width - 1 and _light(frame.pixel(right + 1, cy)):
-            right += 1
+        right = next(x for x in range(frame.width - 1, left - 1, -1)
+                     if _light(frame.pixel(x, cy)))
         # Left of the Cancel button's text, right of the rounded corner.
         top = cy
         while top > 0 and _light(frame.pixel(left + 14, top - 1)):
             top -= 1
-        if right - left < 300 or cy - top < 100:
+        if right - left < 400 or cy - top < 100:
             return None
         return left, top, right
 
@@ -181,7 +180,7 @@ class ShareDialog:
 
     def accept(self, timeout=10):
         row = self.top + self.ROW_FROM_TOP
-        self._press_once_hovered((self.left + self.right) // 2, row, (self.left + 40, row))
+        self._press_once_hovered(self.left + self.ROW_FROM_LEFT, row, (self.left + 40, row))
         self.screen.wait_for(self._share_enabled, timeout, what="the Share button to be enabled")
         buttons = self.top + self.HEADER_BUTTONS_FROM_TOP
         self._press_once_hovered(self.right - self.SHARE_FROM_RIGHT, buttons,

@@ -28,7 +28,7 @@ class SessionTest(unittest.TestCase):
 
     def test_portal_asks_once_then_restores_without_asking(self):
         d = self.desktop
-        d.pattern.solid(DARK)
+        d.solid(DARK)
         bus = bus_connection(d.env["DBUS_SESSION_BUS_ADDRESS"])
         first = PortalScreenCast(bus)
         self.addCleanup(first.close)
