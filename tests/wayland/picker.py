@@ -189,16 +189,17 @@ class Picker:
             shown = sorted(seen["last"])[:6]
             raise AssertionError(f"{error}; the control shows {shown}") from None
 
-    # The clipboard, read and written by other programs.
+    # The clipboard, read and written by native Wayland programs: what the window puts on
+    # XWayland's clipboard must reach them through mutter.
 
     def clipboard(self):
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
-                                env=self.desktop.env, capture_output=True, timeout=10)
+        result = subprocess.run(["wl-paste", "--no-newline"], env=self.desktop.env,
+                                capture_output=True, timeout=10)
         return result.stdout if result.returncode == 0 else None
 
     def set_clipboard(self, data):
-        process = self.desktop.session.spawn(["xclip", "-i", "-selection", "clipboard"],
-                                             name="xclip", stdin=subprocess.PIPE)
+        process = self.desktop.session.spawn(["wl-copy", "--foreground"], name="wl-copy",
+                                             stdin=subprocess.PIPE)
         process.stdin.write(data)
         process.stdin.close()
         wait_for(lambda: self.clipboard() == data, 10, what="the clipboard to hold the sentinel")

@@ -144,11 +144,12 @@ class ShareDialog:
 
     def __init__(self, remote, screen, timeout=20):
         self.remote, self.screen = remote, screen
-        frame = screen.wait_for(self._find, timeout, what="the Screen Share dialog")
-        self.left, self.top, self.right = self._find(frame)
+        frame = screen.wait_for(self.find, timeout, what="the Screen Share dialog")
+        self.left, self.top, self.right = self.find(frame)
 
     @staticmethod
-    def _find(frame):
+    def find(frame):
+        """(left, top, right) of the dialog in the frame, or None."""
         cy = frame.height // 2
         left = next((x for x in range(frame.width) if _light(frame.pixel(x, cy))), None)
         if left is None:
