@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-run_packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-liberation)
+run_packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libpipewire-0.3-dev
+  fonts-liberation)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils x11-apps
   imagemagick desktop-file-utils appstream dpkg-dev file python3 locales
