@@ -29,9 +29,10 @@ else()
   # loaded at run time, where no library dependency shows them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-  # A Wayland session is read through the desktop portal and PipeWire, the window shown
-  # through XWayland; an X11 session needs none of them.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal, pipewire, xwayland")
+  # A Wayland session is read through the desktop portal and PipeWire (its library loaded at
+  # run time, so no shared-library dependency shows it), the window shown through XWayland; an
+  # X11 session needs none of them.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal, libpipewire-0.3-0, pipewire, xwayland")
 endif()
 
 include(CPack)

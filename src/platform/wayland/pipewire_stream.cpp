@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <cstring>
 
+#include "platform/wayland/pipewire_library.h"
 #include "platform/wayland/stream_buffer.h"
 #include "runtime/cp1252.h"
 
@@ -22,14 +23,6 @@ constexpr int kMaxFrameRate = 20;
 
 constexpr std::uint32_t CursorMetaSize(std::uint32_t width, std::uint32_t height) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + width * height * 4;
-}
-
-void EnsurePipeWireInitialised() {
-  static const bool initialised = [] {
-    pw_init(nullptr, nullptr);
-    return true;
-  }();
-  (void)initialised;
 }
 
 // The formats whose bytes we read; the compositor picks one of them.
@@ -119,39 +112,44 @@ struct PipeWireCallbacks {
   }
 };
 
-PipeWireStream::PipeWireStream() {
-  EnsurePipeWireInitialised();
-  m_loop = pw_loop_new(nullptr);
+PipeWireStream::PipeWireStream() : m_pw(PipeWireLibrary::Get()) {
+  if (m_pw == nullptr) return;
+  m_loop = m_pw->loopNew(nullptr);
   if (m_loop == nullptr) return;
   // The loop runs on this thread only, iterated when its descriptor says there is work.
   pw_loop_enter(m_loop);
   m_notifier = std::make_unique<QSocketNotifier>(pw_loop_get_fd(m_loop), QSocketNotifier::Read);
   QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Iterate(); });
-  m_context = pw_context_new(m_loop, nullptr, 0);
+  m_context = m_pw->contextNew(m_loop, nullptr, 0);
 }
 
 PipeWireStream::~PipeWireStream() {
   m_notifier.reset();
   if (m_stream != nullptr) {
-    if (m_heldBuffer != nullptr) pw_stream_queue_buffer(m_stream, m_heldBuffer);
+    if (m_heldBuffer != nullptr) m_pw->streamQueueBuffer(m_stream, m_heldBuffer);
     m_heldBuffer = nullptr;
-    pw_stream_destroy(m_stream);
+    m_pw->streamDestroy(m_stream);
   }
-  if (m_core != nullptr) pw_core_disconnect(m_core);
-  if (m_context != nullptr) pw_context_destroy(m_context);
+  if (m_core != nullptr) m_pw->coreDisconnect(m_core);
+  if (m_context != nullptr) m_pw->contextDestroy(m_context);
   if (m_loop != nullptr) {
     pw_loop_leave(m_loop);
-    pw_loop_destroy(m_loop);
+    m_pw->loopDestroy(m_loop);
   }
 }
 
 bool PipeWireStream::Connect(int fd, std::uint32_t node, std::string& error) {
+  if (m_pw == nullptr) {
+    ::close(fd);
+    error = "libpipewire-0.3.so.0";
+    return false;
+  }
   if (m_context == nullptr) {
     ::close(fd);
     error = "no PipeWire context";
     return false;
   }
-  m_core = pw_context_connect_fd(m_context, fd, nullptr, 0);
+  m_core = m_pw->contextConnectFd(m_context, fd, nullptr, 0);
   if (m_core == nullptr) {
     error = std::strerror(errno);
     return false;
@@ -159,21 +157,21 @@ bool PipeWireStream::Connect(int fd, std::uint32_t node, std::string& error) {
   m_coreListener = std::make_unique<spa_hook>();
   pw_core_add_listener(m_core, m_coreListener.get(), &PipeWireCallbacks::CoreEvents(), this);
 
-  m_stream = pw_stream_new(m_core, "Vermandol",
-                           pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
-                                             "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+  m_stream = m_pw->streamNew(m_core, "Vermandol",
+                             m_pw->propertiesNew(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                                 "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
   if (m_stream == nullptr) {
     error = std::strerror(errno);
     return false;
   }
   m_streamListener = std::make_unique<spa_hook>();
-  pw_stream_add_listener(m_stream, m_streamListener.get(), &PipeWireCallbacks::StreamEvents(),
-                         this);
+  m_pw->streamAddListener(m_stream, m_streamListener.get(), &PipeWireCallbacks::StreamEvents(),
+                          this);
 
   std::uint8_t storage[1024];
   spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
   const spa_pod* params[] = {FormatParam(builder)};
-  const int result = pw_stream_connect(
+  const int result = m_pw->streamConnect(
       m_stream, PW_DIRECTION_INPUT, node,
       static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params,
       1);
@@ -227,13 +225,13 @@ void PipeWireStream::FormatChanged(const spa_pod* param) {
           SPA_POD_CHOICE_RANGE_Int(CursorMetaSize(64, 64), CursorMetaSize(1, 1),
                                    CursorMetaSize(384, 384)))),
   };
-  pw_stream_update_params(m_stream, params, 3);
+  m_pw->streamUpdateParams(m_stream, params, 3);
 }
 
 void PipeWireStream::Process() {
   pw_buffer* newest = nullptr;
   FrameView newestFrame;
-  while (pw_buffer* buffer = pw_stream_dequeue_buffer(m_stream)) {
+  while (pw_buffer* buffer = m_pw->streamDequeueBuffer(m_stream)) {
     const CursorUpdate cursor = CursorFromBuffer(*buffer->buffer);
     if (cursor.kind == CursorUpdate::Kind::At) m_cursor = cursor.position;
     if (cursor.kind == CursorUpdate::Kind::Unknown) m_cursor.reset();
@@ -241,10 +239,10 @@ void PipeWireStream::Process() {
     if (m_layout && !m_failed)
       frame = FrameFromBuffer(*buffer->buffer, m_size.width, m_size.height, *m_layout);
     if (!frame) {
-      pw_stream_queue_buffer(m_stream, buffer);
+      m_pw->streamQueueBuffer(m_stream, buffer);
       continue;
     }
-    if (newest != nullptr) pw_stream_queue_buffer(m_stream, newest);
+    if (newest != nullptr) m_pw->streamQueueBuffer(m_stream, newest);
     newest = buffer;
     newestFrame = *frame;
   }
@@ -252,7 +250,7 @@ void PipeWireStream::Process() {
 }
 
 void PipeWireStream::KeepFrame(pw_buffer* buffer, const FrameView& frame) {
-  if (m_heldBuffer != nullptr) pw_stream_queue_buffer(m_stream, m_heldBuffer);
+  if (m_heldBuffer != nullptr) m_pw->streamQueueBuffer(m_stream, m_heldBuffer);
   m_heldBuffer = buffer;
   m_frame = frame;
   m_frameCopy.clear();

@@ -20,6 +20,8 @@ struct spa_pod;
 
 namespace vermandol::os {
 
+struct PipeWireLibrary;
+
 // The screen-cast stream of one monitor, received on the GUI thread: PipeWire's loop runs from
 // the Qt event loop (its descriptor on a socket notifier), so no thread of ours exists. It keeps
 // the last frame (the buffer itself, copied only when PipeWire takes it back) and the last
@@ -60,6 +62,7 @@ class PipeWireStream {
   void Fail(const std::string& message);
   void KeepFrame(pw_buffer* buffer, const FrameView& frame);
 
+  const PipeWireLibrary* m_pw;
   pw_loop* m_loop = nullptr;
   pw_context* m_context = nullptr;
   pw_core* m_core = nullptr;
