@@ -189,8 +189,8 @@ class Picker:
             shown = sorted(seen["last"])[:6]
             raise AssertionError(f"{error}; the control shows {shown}") from None
 
-    # The clipboard, read and written by native Wayland programs: what the window puts on
-    # XWayland's clipboard must reach them through mutter.
+    # The clipboard, as native Wayland programs read it: what the window puts on XWayland's
+    # clipboard must reach them through mutter.
 
     def clipboard(self):
         result = subprocess.run(["wl-paste", "--no-newline"], env=self.desktop.env,
@@ -198,8 +198,10 @@ class Picker:
         return result.stdout if result.returncode == 0 else None
 
     def set_clipboard(self, data):
-        process = self.desktop.session.spawn(["wl-copy", "--foreground"], name="wl-copy",
-                                             stdin=subprocess.PIPE)
+        """Puts data on the clipboard from another X client, which serves it until replaced.
+        (wl-copy needs the keyboard focus, which mutter does not always give it.)"""
+        process = self.desktop.session.spawn(["xclip", "-i", "-selection", "clipboard"],
+                                             name="xclip", stdin=subprocess.PIPE)
         process.stdin.write(data)
         process.stdin.close()
         wait_for(lambda: self.clipboard() == data, 10, what="the clipboard to hold the sentinel")

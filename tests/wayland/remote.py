@@ -204,5 +204,13 @@ class Screen:
                 raise AssertionError(f"timed out after {timeout} s waiting for {what}")
             self._pull(50 * Gst.MSECOND)
 
+    def pause(self):
+        """Disconnects from the stream, so that the compositor records no frames for it."""
+        self.pipeline.set_state(Gst.State.NULL)
+        self.last = None
+
+    def resume(self):
+        self.pipeline.set_state(Gst.State.PLAYING)
+
     def close(self):
         self.pipeline.set_state(Gst.State.NULL)
