@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""CPU at rest in a headless GNOME Wayland session: the picker beside the compositor's own cost.
+
+Four phases of the same length in one session: a static screen and a screen that changes ten
+times a second (the test pattern window blinking), first without the picker, then with it
+sampling (permission granted, the pointer resting outside its window after a capture). For each
+phase: CPU seconds of the picker, mutter, XWayland (started with the picker's window), PipeWire
+and WirePlumber. The blinking window's own cost is left out: it is the same in both.
+
+Usage: bench/wayland_rest.py --program VERMANDOL --pattern SCREEN_PATTERN [--seconds N]
+"""
+
+import argparse
+import os
+import sys
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "wayland"))
+from desktop import Desktop  # noqa: E402
+from picker import PANEL2, Picker, rgb  # noqa: E402
+
+STATIC = "123456"
+BLINK = "blink 123456 654321 100"
+REST = (1900, 1060)
+HZ = os.sysconf("SC_CLK_TCK")
+
+
+def children_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat", "rb") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            if int(stat[stat.rindex(b")") + 2:].split()[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+def name_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def cpu(pid):
+    """(CPU seconds from utime + stime, seconds on a CPU from the threads' schedstat)."""
+    with open(f"/proc/{pid}/stat", "rb") as f:
+        fields = f.read().rsplit(b")", 1)[1].split()
+    ticks = int(fields[11]) + int(fields[12])
+    ns = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                ns += int(f.read().split()[0])
+        except OSError:
+            pass
+    return ticks / HZ, ns / 1e9
+
+
+def measure(processes, seconds):
+    processes = dict(processes)
+    before = {name: cpu(pid) for name, pid in processes.items()}
+    time.sleep(seconds)
+    after = {name: cpu(pid) for name, pid in processes.items()}
+    return {name: (after[name][0] - before[name][0], after[name][1] - before[name][1])
+            for name in processes}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--pattern", required=True)
+    parser.add_argument("--seconds", type=float, default=10)
+    args = parser.parse_args()
+    os.environ["VERMANDOL_EXE"] = os.path.abspath(args.program)
+    os.environ["VERMANDOL_TEST_PATTERN"] = os.path.abspath(args.pattern)
+
+    results = {}
+    with Desktop() as d:
+        rows = {name: process.pid for name, process in d.session.processes
+                if name in ("mutter", "pipewire", "wireplumber")}
+        d.solid(STATIC)
+        # The tests' own screen cast would make mutter record frames for it too.
+        d.screen.pause()
+        results["static, no picker"] = measure(rows, args.seconds)
+        d.pattern.command(BLINK)
+        results["10 Hz, no picker"] = measure(rows, args.seconds)
+        d.pattern.command("solid " + STATIC)
+        d.screen.resume()
+
+        picker = Picker(d)
+        picker.start()
+        picker.answer_dialog(accept=True)
+        picker.wait_until_sampling()
+        picker.move(*REST)
+        picker.wait_for_control_colour(PANEL2, rgb("#" + STATIC), what="the capture")
+        d.screen.pause()
+        rows["Xwayland"] = next(pid for pid in children_of(rows["mutter"])
+                                if name_of(pid) == "Xwayland")
+        rows["vermandol"] = picker.process.pid
+        results["static, picker"] = measure(rows, args.seconds)
+        d.pattern.command(BLINK)
+        results["10 Hz, picker"] = measure(rows, args.seconds)
+        d.pattern.command("solid " + STATIC)
+
+    print(f"CPU seconds over {args.seconds:g} s (utime+stime / schedstat), "
+          f"1920x1080 virtual monitor, no GPU")
+    phases = list(results)
+    print(f"{'process':<12}" + "".join(f"{p:>24}" for p in phases))
+    for name in rows:
+        cells = []
+        for phase in phases:
+            if name in results[phase]:
+                stat, ns = results[phase][name]
+                cells.append(f"{stat:>13.2f} / {ns:>6.3f}  ")
+            else:
+                cells.append(f"{'-':>24}")
+        print(f"{name:<12}" + "".join(cells))
+
+
+if __name__ == "__main__":
+    main()
