@@ -62,7 +62,8 @@ class Desktop:
         try:
             self.bus = bus_connection(self.session.env["DBUS_SESSION_BUS_ADDRESS"])
             self.remote = RemoteDesktop(self.bus)
-            self.screen = Screen(self.remote.node, self.session.env["XDG_RUNTIME_DIR"])
+            kept = self.session.log_dir if self.session.log_dir != self.session.folder else None
+            self.screen = Screen(self.remote.node, self.session.env["XDG_RUNTIME_DIR"], kept)
             # The headless seat has no keyboard until a key event arrives, and without one no
             # program may set the clipboard.
             self.remote.keysym(XK_SHIFT_L)

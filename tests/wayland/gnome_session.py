@@ -16,6 +16,11 @@ import subprocess
 import tempfile
 import time
 
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
@@ -74,9 +79,13 @@ class GnomeSession:
         self.x11 = x11
         self.processes = []
         self.folder = tempfile.mkdtemp(prefix="vermandol-wayland-")
-        self.log_dir = log_dir or self.folder
+        # VERMANDOL_WAYLAND_LOGS keeps the logs of every process for a look after the test.
+        self.log_dir = log_dir or os.environ.get("VERMANDOL_WAYLAND_LOGS") or self.folder
+        if self.log_dir != self.folder:
+            self.log_dir = tempfile.mkdtemp(prefix="session-", dir=self.log_dir)
         self.env = {}
         self._closed = False
+        self._connection = None
         try:
             self._start()
         except BaseException:
@@ -128,6 +137,10 @@ class GnomeSession:
             self.env["DISPLAY"] = self._wait(self._x_display, 30, "XWayland's display")
             self.env["XAUTHORITY"] = self._wait(self._x_authority, 10,
                                                 "XWayland's authority file")
+            # What GNOME's session manager does: the programs that the bus starts (the portal's
+            # dialogs) reach XWayland, and so can stand above the X11 window that asks.
+            self._bus("UpdateActivationEnvironment", "(a{ss})", ({
+                name: self.env[name] for name in ("DISPLAY", "XAUTHORITY")},), None)
 
     def _x_display(self):
         # mutter opens XWayland's display on the first free number; the lock file tells ours.
@@ -192,6 +205,8 @@ class GnomeSession:
         if self._closed:
             return
         self._closed = True
+        if self._connection is not None:
+            self._connection.close_sync(None)
         # Clients first, the compositor and the bus last, so that nothing reports a lost bus.
         for _, process in reversed(self.processes):
             if process.poll() is None:
@@ -235,11 +250,18 @@ class GnomeSession:
 
     # The bus.
 
+    def _bus(self, method, signature, args, reply):
+        if self._connection is None:
+            self._connection = Gio.DBusConnection.new_for_address_sync(
+                self.env["DBUS_SESSION_BUS_ADDRESS"],
+                Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        result = self._connection.call_sync(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+            GLib.Variant(signature, args), GLib.VariantType(reply) if reply else None,
+            Gio.DBusCallFlags.NONE, 10000, None)
+        return result.unpack() if result else None
+
     def wait_for_bus_name(self, name, timeout):
-        def owned():
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
-                env=self.env, capture_output=True, timeout=10)
-            return b"boolean true" in result.stdout
-        self._wait(owned, timeout, f"{name} on the session bus")
+        self._wait(lambda: self._bus("NameHasOwner", "(s)", (name,), "(b)")[0], timeout,
+                   f"{name} on the session bus")

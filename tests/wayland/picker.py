@@ -161,13 +161,16 @@ class Picker:
         for step in itertools.count():
             self.move(x, y + step % 2)
             try:
-                self.desktop.screen.wait_for(lambda f: f.colours(area) == {colour}, 0.5)
+                self.desktop.screen.wait_for(lambda f: f.colours(area) == {colour}, 0.5,
+                                             keep_on_failure=False)
                 break
             except AssertionError:
                 if time.monotonic() > deadline:
                     self.check_running()
+                    kept = self.desktop.screen.keep_failure()
                     raise AssertionError(f"the live swatch did not follow the pointer within "
-                                         f"{timeout} s") from None
+                                         f"{timeout} s" + (f" (screen: {kept})" if kept else "")
+                                         ) from None
         self.move(x, y)
 
     # What the window shows.

@@ -132,9 +132,10 @@ def _light(pixel):
 class ShareDialog:
     """The portal's "Screen Share" dialog on the screen, answered with the remote pointer.
 
-    The dialog stands in the middle of the monitor, maybe partly behind a window that stays on
-    top; it is found by its light surface, wider than such a window, so the screen around it
-    must be dark. Offsets of its parts are from its corners (GTK 4's layout)."""
+    The dialog stands in the middle of the monitor, or attached to the window that asks when
+    the portal can reach it; it is found by its light surface, wider than that window, so the
+    screen around it must be dark. Offsets of its parts are from its corners (GTK 4's layout,
+    the same in both places)."""
 
     ROW_FROM_TOP = 176
     ROW_FROM_LEFT = 60
@@ -165,29 +166,35 @@ class ShareDialog:
         return left, top, right
 
     def _share_enabled(self, frame):
-        # The suggested action turns from pale to full blue once a monitor is chosen.
-        r, g, b = frame.pixel(self.right - 84, self.top + self.HEADER_BUTTONS_FROM_TOP)
+        # The suggested action turns from pale to full blue once a monitor is chosen; looked
+        # at inside the button, above its text.
+        r, g, b = frame.pixel(self.right - self.SHARE_FROM_RIGHT, self.top + 10)
         return b > 150 and r < 100
 
-    def _press_once_hovered(self, x, y, probe, timeout=10):
-        # GTK takes a click only on a widget that the pointer has entered: press once the
-        # hover highlight shows at probe, a point of the widget away from its text.
-        before = self.screen.frame().pixel(*probe)
+    def _click_until(self, x, y, done, what, attempts=5):
+        # GTK may not take the first click on a surface that the pointer has just entered:
+        # click until the dialog shows that the click was taken.
         self.remote.move(x, y)
-        self.screen.wait_for(lambda f: f.pixel(*probe) != before, timeout,
-                             what=f"the dialog to show the pointer over {(x, y)}")
-        self.remote.button(True)
-        self.remote.button(False)
+        for _ in range(attempts):
+            self.remote.button(True)
+            self.remote.button(False)
+            try:
+                return self.screen.wait_for(done, 2, what=what, keep_on_failure=False)
+            except AssertionError:
+                continue
+        raise AssertionError(f"{attempts} clicks at {(x, y)} did not give {what}")
 
-    def accept(self, timeout=10):
-        row = self.top + self.ROW_FROM_TOP
-        self._press_once_hovered(self.left + self.ROW_FROM_LEFT, row, (self.left + 40, row))
-        self.screen.wait_for(self._share_enabled, timeout, what="the Share button to be enabled")
-        buttons = self.top + self.HEADER_BUTTONS_FROM_TOP
-        self._press_once_hovered(self.right - self.SHARE_FROM_RIGHT, buttons,
-                                 (self.right - 84, buttons))
+    def _gone(self, frame):
+        return self.find(frame) is None
+
+    def accept(self):
+        self._click_until(self.left + self.ROW_FROM_LEFT, self.top + self.ROW_FROM_TOP,
+                          self._share_enabled, "the Share button enabled")
+        self._click_until(self.right - self.SHARE_FROM_RIGHT,
+                          self.top + self.HEADER_BUTTONS_FROM_TOP, self._gone,
+                          "the dialog closed")
 
     def refuse(self):
-        buttons = self.top + self.HEADER_BUTTONS_FROM_TOP
-        self._press_once_hovered(self.left + self.CANCEL_FROM_LEFT, buttons,
-                                 (self.left + 12, buttons))
+        self._click_until(self.left + self.CANCEL_FROM_LEFT,
+                          self.top + self.HEADER_BUTTONS_FROM_TOP, self._gone,
+                          "the dialog closed")

@@ -146,7 +146,7 @@ class Screen:
 
     A static screen sends no frames, so the last one received stays the current one."""
 
-    def __init__(self, node, runtime_dir):
+    def __init__(self, node, runtime_dir, failure_dir=None):
         # libpipewire in this process finds the session's daemon through this variable.
         os.environ["PIPEWIRE_RUNTIME_DIR"] = runtime_dir
         Gst.init(None)
@@ -156,6 +156,17 @@ class Screen:
         self.sink = self.pipeline.get_by_name("sink")
         self.pipeline.set_state(Gst.State.PLAYING)
         self.last = None
+        self.failure_dir = failure_dir
+        self.failures = 0
+
+    def keep_failure(self):
+        """Saves the current frame into failure_dir, when there is one; returns its path."""
+        if not self.failure_dir or self.last is None:
+            return None
+        self.failures += 1
+        path = os.path.join(self.failure_dir, f"failure-{self.failures}.png")
+        self.last.save_png(path)
+        return path
 
     def _pull(self, timeout_ns):
         sample = self.sink.emit("try-pull-sample", timeout_ns)
@@ -192,16 +203,18 @@ class Screen:
             error, debug = message.parse_error()
             raise AssertionError(f"screen cast reader: {error.message} ({debug})")
 
-    def wait_for(self, condition, timeout=10.0, what="the screen"):
+    def wait_for(self, condition, timeout=10.0, what="the screen", keep_on_failure=True):
         """Waits until condition(frame) is true for a new frame or the current one; returns
-        that frame."""
+        that frame. On failure the last frame is kept (keep_failure)."""
         deadline = time.monotonic() + timeout
         while True:
             frame = self.frame(timeout)
             if condition(frame):
                 return frame
             if time.monotonic() > deadline:
-                raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+                kept = self.keep_failure() if keep_on_failure else None
+                raise AssertionError(f"timed out after {timeout} s waiting for {what}"
+                                     + (f" (screen: {kept})" if kept else ""))
             self._pull(50 * Gst.MSECOND)
 
     def pause(self):
