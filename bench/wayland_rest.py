@@ -24,6 +24,8 @@ STATIC = "123456"
 BLINK = "blink 123456 654321 100"
 REST = (1900, 1060)
 HZ = os.sysconf("SC_CLK_TCK")
+# Each phase is measured after this many seconds in its state, as scripts/perf does on X11.
+SETTLE = 5
 
 
 def children_of(pid):
@@ -49,27 +51,31 @@ def name_of(pid):
 
 
 def cpu(pid):
-    """(CPU seconds from utime + stime, seconds on a CPU from the threads' schedstat)."""
+    """(CPU seconds from utime + stime, {thread: nanoseconds on a CPU} from schedstat)."""
     with open(f"/proc/{pid}/stat", "rb") as f:
         fields = f.read().rsplit(b")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])
-    ns = 0
+    threads = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                ns += int(f.read().split()[0])
+                threads[task] = int(f.read().split()[0])
         except OSError:
             pass
-    return ticks / HZ, ns / 1e9
+    return (int(fields[11]) + int(fields[12])) / HZ, threads
 
 
 def measure(processes, seconds):
+    """CPU seconds of each process over the time: (from stat, from the schedstat of the
+    threads living at the end, counted from the start or from their own start)."""
     processes = dict(processes)
     before = {name: cpu(pid) for name, pid in processes.items()}
     time.sleep(seconds)
-    after = {name: cpu(pid) for name, pid in processes.items()}
-    return {name: (after[name][0] - before[name][0], after[name][1] - before[name][1])
-            for name in processes}
+    result = {}
+    for name, pid in processes.items():
+        stat, threads = cpu(pid)
+        ns = sum(value - before[name][1].get(task, 0) for task, value in threads.items())
+        result[name] = (stat - before[name][0], ns / 1e9)
+    return result
 
 
 def main():
@@ -88,8 +94,10 @@ def main():
         d.solid(STATIC)
         # The tests' own screen cast would make mutter record frames for it too.
         d.screen.pause()
+        time.sleep(SETTLE)
         results["static, no picker"] = measure(rows, args.seconds)
         d.pattern.command(BLINK)
+        time.sleep(SETTLE)
         results["10 Hz, no picker"] = measure(rows, args.seconds)
         d.pattern.command("solid " + STATIC)
         d.screen.resume()
@@ -104,8 +112,10 @@ def main():
         rows["Xwayland"] = next(pid for pid in children_of(rows["mutter"])
                                 if name_of(pid) == "Xwayland")
         rows["vermandol"] = picker.process.pid
+        time.sleep(SETTLE)
         results["static, picker"] = measure(rows, args.seconds)
         d.pattern.command(BLINK)
+        time.sleep(SETTLE)
         results["10 Hz, picker"] = measure(rows, args.seconds)
         d.pattern.command("solid " + STATIC)
 
