@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """CPU at rest in a headless GNOME Wayland session: the picker beside the compositor's own cost.
 
-Four phases of the same length in one session: a static screen and a screen that changes ten
-times a second (the test pattern window blinking), first without the picker, then with it
-sampling (permission granted, the pointer resting outside its window after a capture). For each
+Phases of the same length in one session, each measured after settling: a static screen and a
+screen that changes ten times a second (the test pattern window blinking), first without the
+picker, then with it sampling (permission granted, the pointer resting outside its window after
+a capture), its window active (the caret blinks in its focused field) and then inactive. For each
 phase: CPU seconds of the picker, mutter, XWayland (started with the picker's window), PipeWire
-and WirePlumber. The blinking window's own cost is left out: it is the same in both.
+and WirePlumber. The blinking window's own cost is left out: it is the same in all.
 
 Usage: bench/wayland_rest.py --program VERMANDOL --pattern SCREEN_PATTERN [--seconds N]
 """
@@ -78,6 +79,11 @@ def measure(processes, seconds):
     return result
 
 
+def phase(results, name, processes, seconds):
+    time.sleep(SETTLE)
+    results[name] = measure(processes, seconds)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -94,11 +100,9 @@ def main():
         d.solid(STATIC)
         # The tests' own screen cast would make mutter record frames for it too.
         d.screen.pause()
-        time.sleep(SETTLE)
-        results["static, no picker"] = measure(rows, args.seconds)
+        phase(results, "static, no picker", rows, args.seconds)
         d.pattern.command(BLINK)
-        time.sleep(SETTLE)
-        results["10 Hz, no picker"] = measure(rows, args.seconds)
+        phase(results, "10 Hz, no picker", rows, args.seconds)
         d.pattern.command("solid " + STATIC)
         d.screen.resume()
 
@@ -112,26 +116,22 @@ def main():
         rows["Xwayland"] = next(pid for pid in children_of(rows["mutter"])
                                 if name_of(pid) == "Xwayland")
         rows["vermandol"] = picker.process.pid
-        time.sleep(SETTLE)
-        results["static, picker"] = measure(rows, args.seconds)
+        phase(results, "static, picker active", rows, args.seconds)
         d.pattern.command(BLINK)
-        time.sleep(SETTLE)
-        results["10 Hz, picker"] = measure(rows, args.seconds)
+        phase(results, "10 Hz, picker active", rows, args.seconds)
+        # A click elsewhere makes the picker's window inactive: its caret stops blinking.
+        d.remote.click(*REST)
+        phase(results, "10 Hz, picker inactive", rows, args.seconds)
         d.pattern.command("solid " + STATIC)
+        phase(results, "static, picker inactive", rows, args.seconds)
 
-    print(f"CPU seconds over {args.seconds:g} s (utime+stime / schedstat), "
-          f"1920x1080 virtual monitor, no GPU")
-    phases = list(results)
-    print(f"{'process':<12}" + "".join(f"{p:>24}" for p in phases))
-    for name in rows:
-        cells = []
-        for phase in phases:
-            if name in results[phase]:
-                stat, ns = results[phase][name]
-                cells.append(f"{stat:>13.2f} / {ns:>6.3f}  ")
-            else:
-                cells.append(f"{'-':>24}")
-        print(f"{name:<12}" + "".join(cells))
+    print(f"CPU seconds over {args.seconds:g} s, utime+stime / schedstat; 1920x1080 virtual "
+          "monitor, no GPU")
+    print(f"{'':<24}" + "".join(f"{name:>16}" for name in rows))
+    for phase_name, figures in results.items():
+        cells = [f"{figures[n][0]:>7.2f} / {figures[n][1]:>5.3f}" if n in figures else "-"
+                 for n in rows]
+        print(f"{phase_name:<24}" + "".join(f"{cell:>16}" for cell in cells))
 
 
 if __name__ == "__main__":
