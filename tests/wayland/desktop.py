@@ -26,6 +26,7 @@ class Pattern:
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.lines = queue.Queue()
         self.pointer = None
+        self.active = False
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -33,6 +34,8 @@ class Pattern:
             line = raw.decode(errors="replace").strip()
             if line.startswith("pointer "):
                 self.pointer = tuple(int(v) for v in line.split()[1:3])
+            elif line in ("active", "inactive"):
+                self.active = line == "active"
             else:
                 self.lines.put(line)
 

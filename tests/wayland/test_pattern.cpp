@@ -2,8 +2,9 @@
 //   pattern                  every pixel's colour encodes its position (see PatternColour)
 //   solid RRGGBB             one colour
 //   blink RRGGBB RRGGBB MS   the two colours in turn, each for MS milliseconds
-// It answers each command with "ok" once the window has painted it, and tells where the pointer
-// moves over it with "pointer X Y" (window pixels, which are the screen's when full screen).
+// It answers each command with "ok" once the window has painted it, tells where the pointer
+// moves over it with "pointer X Y" (window pixels, which are the screen's when full screen), and
+// says "active" and "inactive" when it gains and loses the keyboard focus.
 #include <unistd.h>
 
 #include <QEnterEvent>
@@ -67,6 +68,10 @@ class PatternWindow : public QRasterWindow {
     // QWindow has no handler of its own for the pointer entering.
     if (event->type() == QEvent::Enter)
       Report(static_cast<QEnterEvent*>(event)->position().toPoint());
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      std::printf(event->type() == QEvent::FocusIn ? "active\n" : "inactive\n");
+      std::fflush(stdout);
+    }
     return QRasterWindow::event(event);
   }
   void mouseMoveEvent(QMouseEvent* event) override { Report(event->position().toPoint()); }
