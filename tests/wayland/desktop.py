@@ -102,8 +102,6 @@ class Desktop:
         return self.session.width, self.session.height
 
     def move_pointer(self, x, y):
-        """Moves the pointer and waits until the pattern window has seen it there (when the
-        pattern lies at that point)."""
         self.remote.move(x, y)
 
     def close(self):

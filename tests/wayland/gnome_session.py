@@ -108,7 +108,8 @@ class GnomeSession:
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("XDG_", "DBUS_", "WAYLAND_", "PIPEWIRE_", "QT_", "GDK_"))
                and key not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
-        env.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"),
                    XDG_STATE_HOME=os.path.join(home, ".local/state"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -207,7 +208,8 @@ class GnomeSession:
         self._closed = True
         if self._connection is not None:
             self._connection.close_sync(None)
-        # Clients first, the compositor and the bus last, so that nothing reports a lost bus.
+        # What the test started first, then the session's own processes in reverse order;
+        # what remains (XWayland, the portals that the bus started) is killed after them.
         for _, process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()

@@ -20,6 +20,9 @@ from harness import (EDIT1, EDIT2, FREE_SURFACE, PANEL2, PANEL4, PANEL_HEXA,  # 
 from gnome_session import wait_for  # noqa: E402
 from portal import ShareDialog  # noqa: E402
 
+__all__ = ["EDIT1", "EDIT2", "FREE_SURFACE", "PANEL2", "PANEL4", "PANEL_HEXA", "PANEL_HEXA_N",
+           "PANEL_HEXA_PV", "PANEL_RVB", "Picker", "rgb"]
+
 CAPTION = "^Zatovik v3.3 "
 MESSAGE_BOX_TITLE = "^Vermandol$"
 
