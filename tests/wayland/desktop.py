@@ -60,8 +60,8 @@ class Pattern:
 class Desktop:
     """Starts everything; close() ends it. Use as a context manager or with addCleanup."""
 
-    def __init__(self):
-        self.session = GnomeSession()
+    def __init__(self, **session_options):
+        self.session = GnomeSession(**session_options)
         try:
             self.bus = bus_connection(self.session.env["DBUS_SESSION_BUS_ADDRESS"])
             self.remote = RemoteDesktop(self.bus)

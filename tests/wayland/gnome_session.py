@@ -74,9 +74,13 @@ REQUIRED_FILES = ("/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-p
 
 
 class GnomeSession:
-    def __init__(self, width=1920, height=1080, x11=True, log_dir=None):
+    def __init__(self, width=1920, height=1080, x11=True, screen_cast_portal=True,
+                 log_dir=None):
+        """screen_cast_portal=False gives the portal no back ends, as on a desktop whose portal
+        has no screen casts."""
         self.width, self.height = width, height
         self.x11 = x11
+        self.screen_cast_portal = screen_cast_portal
         self.processes = []
         self.folder = tempfile.mkdtemp(prefix="vermandol-wayland-")
         # VERMANDOL_WAYLAND_LOGS keeps the logs of every process for a look after the test.
@@ -117,6 +121,9 @@ class GnomeSession:
                    XDG_SESSION_DESKTOP="gnome", WAYLAND_DISPLAY="wayland-0",
                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", GTK_A11Y="none",
                    LC_ALL="C.UTF-8")
+        if not self.screen_cast_portal:
+            env["XDG_DESKTOP_PORTAL_DIR"] = os.path.join(self.folder, "no-portals")
+            os.mkdir(env["XDG_DESKTOP_PORTAL_DIR"])
         self.env = env
         bus = os.path.join(runtime, "bus")
         env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus

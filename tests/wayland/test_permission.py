@@ -1,5 +1,6 @@
-"""The screen-cast permission: asked once, kept for the next start, and a refusal that leaves
-the window working."""
+"""The screen-cast permission: asked once and kept for the next start; and a screen that cannot
+be read (the user refuses, or the portal has no screen casts) is explained while the window
+keeps working."""
 
 import os
 import unittest
@@ -12,15 +13,16 @@ DARK = "#203040"
 
 
 class PermissionTest(unittest.TestCase):
-    def setUp(self):
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+    def desktop(self, **session_options):
+        d = Desktop(**session_options)
+        self.addCleanup(d.close)
         # The dialog is found on a dark screen.
-        self.desktop.solid(DARK)
-        self.picker = Picker(self.desktop)
+        d.solid(DARK)
+        return d
 
     def test_restart_reuses_the_permission_without_asking(self):
-        d, p = self.desktop, self.picker
+        d = self.desktop()
+        p = Picker(d)
         p.start()
         p.answer_dialog(accept=True)
         p.wait_until_sampling()
@@ -34,9 +36,19 @@ class PermissionTest(unittest.TestCase):
         self.assertIsNone(ShareDialog.find(d.screen.frame()), "a dialog is shown")
 
     def test_refusal_is_explained_and_the_window_stays_usable(self):
-        d, p = self.desktop, self.picker
+        d = self.desktop()
+        p = Picker(d)
         p.start()
         p.answer_dialog(accept=False)
+        self.check_explained_and_usable(d, p)
+
+    def test_portal_without_screen_casts_is_explained_and_the_window_stays_usable(self):
+        d = self.desktop(screen_cast_portal=False)
+        p = Picker(d)
+        p.start()
+        self.check_explained_and_usable(d, p)
+
+    def check_explained_and_usable(self, d, p):
         # The live readout says why it cannot run once it starts.
         p.move_over_free_surface()
         # Its text is no X property to read (a message box copies it on Ctrl+C only on
@@ -58,7 +70,7 @@ class PermissionTest(unittest.TestCase):
         p.set_clipboard(b"not yet copied")
         p.click(PANEL_HEXA)
         p.wait_for_clipboard(b"#FF8000")
-        self.assertIsNone(p.message_box(), "the refusal was reported twice")
+        self.assertIsNone(p.message_box(), "the message came twice")
 
         p.close()
         with open(os.path.join(p.folder, "vermandol.ini"), "rb") as f:
