@@ -48,9 +48,8 @@ struct KeptFrame {
 // rather than one cache line read over and over.
 void BM_WaylandTickPixelRead(benchmark::State& state) {
   KeptFrame kept;
-  const os::FrameView frame =
-      *os::FrameFromBuffer(kept.buffer, kWidth, kHeight,
-                           *os::LayoutOfVideoFormat(SPA_VIDEO_FORMAT_BGRx));
+  const os::FrameView frame = *os::FrameFromBuffer(kept.buffer, kWidth, kHeight,
+                                                   *os::LayoutOfVideoFormat(SPA_VIDEO_FORMAT_BGRx));
   int x = 0, y = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(os::ReadFramePixel(frame, x, y));

@@ -27,25 +27,21 @@ std::string FailureMessage(ScreenCastPortal::Failure failure) {
     case Failure::NoPortal:
       return Utf8ToCp1252(
                  "Cette session Wayland n'offre pas le portail de partage d'écran "
-                 "(xdg-desktop-portal) : "
-                 "Vermandol ne peut pas lire les couleurs de l'écran. Installez xdg-desktop-portal "
-                 "et le "
-                 "portail de votre bureau (xdg-desktop-portal-gnome ou xdg-desktop-portal-kde), "
-                 "puis "
-                 "relancez Vermandol.") +
+                 "(xdg-desktop-portal) : Vermandol ne peut pas lire les couleurs de l'écran. "
+                 "Installez xdg-desktop-portal et le portail de votre bureau "
+                 "(xdg-desktop-portal-gnome ou xdg-desktop-portal-kde), puis relancez "
+                 "Vermandol.") +
              kX11Advice;
     case Failure::NoCursorMetadata:
       return Utf8ToCp1252(
           "Ce bureau Wayland ne donne pas la position de la souris aux programmes qui lisent "
-          "l'écran : Vermandol ne peut pas suivre la souris ici. Utilisez une session GNOME ou KDE "
-          "Plasma, ou une session X11 (Xorg).");
+          "l'écran : Vermandol ne peut pas suivre la souris ici. Utilisez une session GNOME ou "
+          "KDE Plasma, ou une session X11 (Xorg).");
     case Failure::Refused:
       return Utf8ToCp1252(
                  "Le partage de l'écran a été refusé : Vermandol ne peut pas lire les couleurs "
-                 "sous la "
-                 "souris. Relancez Vermandol et acceptez le partage de l'écran ; la saisie des "
-                 "couleurs "
-                 "et la copie restent possibles.") +
+                 "sous la souris. Relancez Vermandol et acceptez le partage de l'écran ; la "
+                 "saisie des couleurs et la copie restent possibles.") +
              kX11Advice;
     case Failure::Closed:
       return Utf8ToCp1252(
@@ -56,8 +52,7 @@ std::string FailureMessage(ScreenCastPortal::Failure failure) {
   }
   return Utf8ToCp1252(
              "Le portail de partage d'écran a refusé la demande de Vermandol : les couleurs de "
-             "l'écran "
-             "ne peuvent pas être lues.") +
+             "l'écran ne peuvent pas être lues.") +
          kX11Advice;
 }
 
