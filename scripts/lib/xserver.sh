@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server for one script run, sourced by the shell scripts that need one (bench/run,
 # scripts/perf, scripts/wine-ctest, tests/win32/user_session.sh). Xvfb picks a free display
 # number and reports it once it accepts connections, so nothing is guessed or slept on.
