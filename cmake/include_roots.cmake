@@ -14,6 +14,7 @@ function(vermandol_headers target scope folder)
   set(_root "${CMAKE_BINARY_DIR}/include/${target}.${_scope}")
   get_property(_made GLOBAL PROPERTY VERMANDOL_INCLUDE_ROOTS)
   if(NOT _root IN_LIST _made)
+    # Removes the links, never what they point to.
     file(REMOVE_RECURSE "${_root}")
     set_property(GLOBAL APPEND PROPERTY VERMANDOL_INCLUDE_ROOTS "${_root}")
     target_include_directories(${target} ${scope} "${_root}")
