@@ -206,6 +206,8 @@ class Session:
                 process.wait()
 
     def _start_display(self, resources):
+        # The Python tests' own starter, as scripts/lib/xserver.sh is the shell scripts': in
+        # process, so that the server ends with the test and X resources load before openbox.
         # Xvfb picks a free display itself and writes its number into the pipe. -noreset keeps
         # the root window's colour when a short-lived client such as xsetroot disconnects.
         read_end, write_end = os.pipe()
