@@ -51,6 +51,8 @@ class Desktop:
                     "static unsigned char c_bits[] = {\n0x55,0xaa};\n")
         self.s.paint_root_bitmap(bitmap, *CHECKER)
         self.s.start()
+        # The frame is known only once the window is mapped: the window takes its place then.
+        return wait_stable(self.s.outer_rect, what="the window to settle after the start")
 
     def position_label(self):
         rect = self.s.client_rect(POSITION_LABEL)
@@ -108,9 +110,8 @@ class ScaledDesktopTest(SessionTest):
         for name, scale, options in self.CASES:
             with self.subTest(name):
                 d = Desktop(self, screen=(3840, 2160), scale=scale, **options)
-                d.start_on_checker()
+                left, top, width, height = d.start_on_checker()
                 s = d.s
-                left, top, width, height = s.outer_rect()
                 # Centred by the rule of 96 dpi, in device pixels, with the layout's size scaled;
                 # at 1.5 a position lands on the nearest pixel that Qt's own coordinates reach.
                 slack = 0 if scale == 2 else 2
