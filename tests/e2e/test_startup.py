@@ -19,10 +19,8 @@ class StartupTest(SessionTest):
         # The X server starts with the pointer in the middle; the program must move it there.
         s.move_mouse(10, 10)
         s.start()
-        # 1024 x 768: left = (1024 - 300) / 2, top = (768 - 374) / 2, with the layout's size;
-        # the frame is known, and the window placed by it, only once the window is mapped.
-        wait_for(lambda: s.outer_rect()[:2] == (362, 197),
-                 what=lambda: f"the window at 362, 197, not {s.outer_rect()[:2]}")
+        # 1024 x 768: left = (1024 - 300) / 2, top = (768 - 374) / 2, with the layout's size.
+        self.assertEqual(s.outer_rect()[:2], (362, 197))
         self.assertEqual(s.outer_size(), (296, 330))
         location = s.run(["xdotool", "getmouselocation"])
         self.assertRegex(location, r"^x:512 y:384 ")
