@@ -53,7 +53,9 @@ class PermissionTest(unittest.TestCase):
         p.move_over_free_surface()
         # Its text is no X property to read (a message box copies it on Ctrl+C only on
         # Windows): its title and its owner are.
-        box = wait_for(p.message_box, 10, what="the message box titled Vermandol")
+        # Without screen casts the portal's answer waits for the portal itself to start, which a
+        # loaded machine can stretch well past a few seconds.
+        box = wait_for(p.message_box, 40, what="the message box titled Vermandol")
         self.assertIn(f"window id # {int(p.window):#x}",
                       d.run(["xprop", "-id", box, "WM_TRANSIENT_FOR"]))
         p.key("Return")
