@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "toolkit/qt/qt_glyphs.h"
@@ -38,10 +39,6 @@ namespace {
 constexpr char kControlProperty[] = "vermandolControl";
 const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 constexpr TColor kBtnText = 0x80000012;
-
-bool SameFont(const Font& a, const Font& b) {
-  return a.name == b.name && a.height == b.height && a.color == b.color;
-}
 
 // Focus moves that the window's enter and exit handlers see: the user's keyboard and mouse
 // inside the window, and the program's own SetFocus. Activation changes (another program, a
@@ -88,7 +85,7 @@ class ControlImpl : public Interface, public ControlCore {
       : ControlCore(toolkit, form, widget, *this, ownColor) {}
 
   void SetBounds(int left, int top, int width, int height) override {
-    Widget()->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    Widget()->setGeometry(left, top, ClampedSize(width), ClampedSize(height));
     AfterBounds();
   }
   int Left() const override { return Widget()->x(); }
@@ -100,17 +97,13 @@ class ControlImpl : public Interface, public ControlCore {
     Widget()->setVisible(visible);
   }
   bool Visible() const override { return !Widget()->isHidden(); }
-  // Setting what the control already shows changes nothing: no repaint, and a control that
-  // takes its parent's colour or font goes on doing so.
+  // Setting what the control already shows changes nothing, not even a repaint.
   void SetColor(TColor color) override {
-    if (color == EffectiveColor()) return;
-    m_color = color;
-    ApplyLook();
+    if (m_look.SetColor(color, ParentColor())) ApplyLook();
   }
   TColor Color() const override { return EffectiveColor(); }
   void SetFont(const Font& font) override {
-    if (SameFont(font, EffectiveFont())) return;
-    m_font = font;
+    if (!m_look.SetFont(font, ParentFont())) return;
     Widget()->setFont(ToQFont(font));
     ApplyLook();
     AfterFont();
@@ -133,12 +126,7 @@ class ControlImpl : public Interface, public ControlCore {
   // raised.
   template <class Handler>
   bool Run(Handler&& handler) {
-    bool finished = false;
-    m_toolkit.Guard([&] {
-      handler();
-      finished = true;
-    });
-    return finished;
+    return m_toolkit.Guard(std::forward<Handler>(handler));
   }
 
  protected:
@@ -403,7 +391,7 @@ class FormImpl final : public ControlImpl<Form> {
   void Unregister(ControlCore* control) {
     m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
   }
-  int NextCreationIndex() const { return static_cast<int>(m_controls.size()); }
+  int NextCreationIndex() { return m_created++; }
 
   // Only the controls that take the focus are in Qt's Tab chain; they follow their tab order.
   void UpdateTabChain() {
@@ -411,8 +399,8 @@ class FormImpl final : public ControlImpl<Form> {
     for (ControlCore* control : m_controls) {
       if (control->Widget()->focusPolicy() & Qt::TabFocus) stops.push_back(control);
     }
-    std::stable_sort(stops.begin(), stops.end(), [](ControlCore* a, ControlCore* b) {
-      return a->TabOrderValue() < b->TabOrderValue();
+    std::sort(stops.begin(), stops.end(), [](ControlCore* a, ControlCore* b) {
+      return TabsBefore(a->TabPosition(), b->TabPosition());
     });
     for (std::size_t i = 1; i < stops.size(); ++i) {
       QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
@@ -438,7 +426,7 @@ class FormImpl final : public ControlImpl<Form> {
     }
   }
   bool Visible() const override { return Window()->isVisible(); }
-  Font GetFont() const override { return m_font.value_or(kDefaultFont); }
+  Font GetFont() const override { return m_look.GetFont(kDefaultFont); }
   void SetTabOrder(int) override {}
 
   void ApplyLook() override {
@@ -522,12 +510,12 @@ class FormImpl final : public ControlImpl<Form> {
   void AttachWidget(FormWidget* widget) {
     m_widget = widget;
     widget->setProperty(kControlProperty, QVariant::fromValue<void*>(static_cast<Control*>(this)));
-    m_font = kDefaultFont;
-    widget->setFont(ToQFont(*m_font));
+    widget->setFont(ToQFont(GetFont()));
     ApplyLook();
   }
 
   std::vector<ControlCore*> m_controls;
+  int m_created = 0;
   std::string m_caption;
 };
 
@@ -585,7 +573,10 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
                          std::optional<TColor> ownColor)
-    : m_toolkit(toolkit), m_form(form), m_widget(widget), m_self(self), m_color(ownColor) {
+    : m_toolkit(toolkit),
+      m_form(form),
+      m_widget(widget),
+      m_look(ownColor, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
   if (widget != nullptr) {
     widget->setProperty(kControlProperty, QVariant::fromValue<void*>(&self));
     PrepareControlWidget(widget);
@@ -601,15 +592,15 @@ ControlCore::~ControlCore() {
   delete m_widget.data();
 }
 
-Font ControlCore::EffectiveFont() const {
-  if (m_font) return *m_font;
+Font ControlCore::ParentFont() const {
   return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
 }
 
-TColor ControlCore::EffectiveColor() const {
-  if (m_color) return *m_color;
-  return m_form != nullptr ? m_form->Color() : clBtnFace;
-}
+TColor ControlCore::ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
+
+Font ControlCore::EffectiveFont() const { return m_look.GetFont(ParentFont()); }
+
+TColor ControlCore::EffectiveColor() const { return m_look.Color(ParentColor()); }
 
 template <class Interface>
 void ControlImpl<Interface>::SetTabOrder(int order) {
@@ -667,11 +658,13 @@ class LabelImpl final : public ControlImpl<Label> {
 
   void ApplyLook() override {
     QPalette palette;
-    if (m_color) palette.setColor(QPalette::Window, ResolveColor(*m_color));
-    if (m_font) palette.setColor(QPalette::WindowText, ResolveColor(m_font->color));
+    const auto& color = m_look.OwnColor();
+    const auto& font = m_look.OwnFont();
+    if (color) palette.setColor(QPalette::Window, ResolveColor(*color));
+    if (font) palette.setColor(QPalette::WindowText, ResolveColor(font->color));
     Text()->setPalette(palette);
     // Without a colour of its own the label shows whatever lies behind it.
-    Text()->setAutoFillBackground(m_color.has_value());
+    Text()->setAutoFillBackground(color.has_value());
   }
   QPoint BackgroundProbe() const override { return {0, Widget()->height() - 1}; }
 
@@ -736,7 +729,8 @@ class EditImpl final : public ControlImpl<Edit> {
   void ApplyLook() override {
     QPalette palette;
     palette.setColor(QPalette::Base, ResolveColor(EffectiveColor()));
-    if (m_font) palette.setColor(QPalette::Text, ResolveColor(m_font->color));
+    if (const auto& font = m_look.OwnFont())
+      palette.setColor(QPalette::Text, ResolveColor(font->color));
     Field()->setPalette(palette);
     Field()->update();
   }
@@ -748,11 +742,8 @@ class EditImpl final : public ControlImpl<Edit> {
       if (OnKeyDown) OnKeyDown(key, shift);
     });
   }
-  bool RunKeyPress(char& key) {
-    return Run([&] {
-      if (OnKeyPress) OnKeyPress(key);
-    });
-  }
+  // The character the field receives, 0 for none.
+  char RunKeyPress(char typed) { return tk::RunKeyPress(m_toolkit, OnKeyPress, typed); }
   void RunEnter() {
     Run([this] {
       if (OnEnter) OnEnter();
@@ -842,10 +833,9 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
   if (typesCharacter) {
     const std::string bytes = ToCp(text);
     const char typed = bytes.empty() ? '?' : bytes[0];
-    char ch = typed;
-    const bool accepted = m_edit.RunKeyPress(ch);
+    const char ch = m_edit.RunKeyPress(typed);
     if (!alive) return;
-    if (!accepted || ch == 0) {
+    if (ch == 0) {
       event->accept();
       return;
     }
@@ -1202,9 +1192,14 @@ void FormImpl::MoveFocus(QWidget* target) {
   // once the window is active. The handlers run now, as for a move in an active window.
   QWidget* previous = window->focusWidget();
   target->setFocus(Qt::OtherFocusReason);
-  if (previous == target) return;
-  if (auto* left = dynamic_cast<EditImpl*>(ControlOf(previous))) left->RunExit();
-  if (auto* entered = dynamic_cast<EditImpl*>(ControlOf(target))) entered->RunEnter();
+  RunFocusMove(
+      previous, target,
+      [](QWidget& left) {
+        if (auto* edit = dynamic_cast<EditImpl*>(ControlOf(&left))) edit->RunExit();
+      },
+      [](QWidget& entered) {
+        if (auto* edit = dynamic_cast<EditImpl*>(ControlOf(&entered))) edit->RunEnter();
+      });
 }
 
 std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
 
 namespace vermandol::tk::qt {
@@ -23,12 +24,8 @@ class ControlCore {
   virtual ~ControlCore();
 
   QWidget* Widget() const { return m_widget.data(); }
-  Control& Self() { return m_self; }
-  Toolkit& Kit() { return m_toolkit; }
-  FormImpl* OwnerForm() const { return m_form; }
   void DetachFromForm() { m_form = nullptr; }
-  int TabOrderValue() const { return m_tabOrder; }
-  int CreationIndex() const { return m_creationIndex; }
+  TabPlace TabPosition() const { return {m_tabOrder, m_creationIndex}; }
 
   // Font and colours as painted now: after a change of the control or of the user's palette.
   virtual void ApplyLook() = 0;
@@ -39,15 +36,15 @@ class ControlCore {
   TColor EffectiveColor() const;
 
  protected:
+  Font ParentFont() const;
+  TColor ParentColor() const;
+
   Toolkit& m_toolkit;
   FormImpl* m_form;
   QPointer<QWidget> m_widget;
-  Control& m_self;
-  int m_tabOrder = -1;
+  std::optional<int> m_tabOrder;
   int m_creationIndex = 0;
-  // Unset: the control shows its parent's colour or font, as the parent has it now.
-  std::optional<TColor> m_color;
-  std::optional<Font> m_font;
+  ControlLook m_look;
   std::string m_hint;
 };
 

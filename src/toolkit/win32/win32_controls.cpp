@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/control_rules.h"
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_hint.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -29,6 +30,8 @@ constexpr int kDropDownHeight = 120;
 constexpr int kFirstControlId = 100;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 
 class ControlCore;
 class FormImpl;
@@ -92,7 +95,6 @@ ShiftState MouseShift(WPARAM flags) {
 }
 
 LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 void RegisterClasses() {
   static const bool registered = [] {
@@ -128,22 +130,19 @@ class ControlCore {
 
   Toolkit& Kit() const { return m_toolkit; }
   Control& Self() const { return m_self; }
-  FormImpl* OwnerForm() const { return m_form; }
   // The form whose hints this window's mouse and keys drive: the form itself for the form.
   virtual FormImpl* HintHost() { return m_form; }
   void DetachFromForm() { m_form = nullptr; }
   HWND Hwnd() const { return m_hwnd; }
-  int TabOrderValue() const { return m_tabOrder; }
-  int CreationIndex() const { return m_creationIndex; }
-  bool HasOwnColor() const { return m_color.has_value(); }
-  bool HasOwnFont() const { return m_font.has_value(); }
+  TabPlace TabPosition() const { return {m_tabOrder, m_creationIndex}; }
+  bool FollowsForm() const { return !m_look.OwnColor() || !m_look.OwnFont(); }
 
   // Window messages, after the registry found this control.
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void Attach(HWND hwnd);
 
-  Font EffectiveFont() const;
-  TColor EffectiveColor() const;
+  Font EffectiveFont() const { return m_look.GetFont(ParentFont()); }
+  TColor EffectiveColor() const { return m_look.Color(ParentColor()); }
   // A brush of the background colour as painted now, kept for the WM_CTLCOLOR* answers.
   HBRUSH BackgroundBrush();
   // The answer to WM_CTLCOLOR*: text and background colours on the control's device context.
@@ -179,6 +178,8 @@ class ControlCore {
 
   void SetBoundsCore(int left, int top, int width, int height);
   void SetVisibleCore(bool visible);
+  Font ParentFont() const;
+  TColor ParentColor() const;
   void SetColorCore(TColor color);
   void SetFontCore(const Font& font);
   void SetFontColorCore(TColor color);
@@ -195,17 +196,14 @@ class ControlCore {
   int m_width = 0;
   int m_height = 0;
   bool m_visible = true;
-  // Unset: the control shows its parent's colour or font, as the parent has it now.
-  std::optional<TColor> m_color;
-  std::optional<Font> m_font;
+  ControlLook m_look;
   std::string m_hint;
-  int m_tabOrder = 0;
+  std::optional<int> m_tabOrder;
   int m_creationIndex = 0;
   HBRUSH m_brush = nullptr;
   COLORREF m_brushColor = CLR_INVALID;
 
   friend LRESULT CALLBACK ControlWndProc(HWND, UINT, WPARAM, LPARAM);
-  friend LRESULT CALLBACK SubclassWndProc(HWND, UINT, WPARAM, LPARAM);
 };
 
 // The tk::Control part of every control, on top of its ControlCore.
@@ -235,8 +233,6 @@ class ControlImpl : public Face, public ControlCore {
   void SetTabOrder(int order) override { SetTabOrderCore(order); }
 };
 
-// ---------------------------------------------------------------------------------------------
-
 class FormImpl final : public ControlImpl<Form> {
  public:
   explicit FormImpl(Toolkit& toolkit);
@@ -265,9 +261,10 @@ class FormImpl final : public ControlImpl<Form> {
 
   void LookChanged() override;
 
+  // The child's creation index.
   int AddChild(ControlCore* child) {
     m_children.push_back(child);
-    return static_cast<int>(m_children.size());
+    return ++m_created;
   }
   void RemoveChild(ControlCore* child);
   // A control of this form received the input focus.
@@ -290,6 +287,7 @@ class FormImpl final : public ControlImpl<Form> {
   ControlCore* ComboOfList(HWND list) const;
 
   std::vector<ControlCore*> m_children;
+  int m_created = 0;
   ControlCore* m_activeControl = nullptr;
   HWND m_savedFocus = nullptr;
   std::unique_ptr<Hints> m_hints;
@@ -299,15 +297,13 @@ class FormImpl final : public ControlImpl<Form> {
   bool m_quitOnDestroy = false;
 };
 
-// ---------------------------------------------------------------------------------------------
-
 ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, Control& self,
                          std::optional<TColor> color)
-    : m_toolkit(toolkit), m_form(form), m_self(self), m_color(color) {
-  if (m_form != nullptr) {
-    m_creationIndex = m_form->AddChild(this);
-    m_tabOrder = m_creationIndex + 1000;
-  }
+    : m_toolkit(toolkit),
+      m_form(form),
+      m_self(self),
+      m_look(color, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
+  if (m_form != nullptr) m_creationIndex = m_form->AddChild(this);
 }
 
 ControlCore::~ControlCore() {
@@ -328,7 +324,7 @@ void ControlCore::Attach(HWND hwnd) {
 
 void ControlCore::Subclass() {
   m_original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassWndProc)));
+      SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWndProc)));
 }
 
 LRESULT ControlCore::Default(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -365,17 +361,11 @@ void ControlCore::Place() {
   if (m_hwnd != nullptr) MoveWindow(m_hwnd, m_left, m_top, m_width, m_height, TRUE);
 }
 
-Font ControlCore::EffectiveFont() const {
-  if (m_font) return *m_font;
-  if (m_form != nullptr) return m_form->GetFont();
-  return {"MS Sans Serif", -11, clWindowText};
+Font ControlCore::ParentFont() const {
+  return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
 }
 
-TColor ControlCore::EffectiveColor() const {
-  if (m_color) return *m_color;
-  if (m_form != nullptr) return m_form->Color();
-  return clBtnFace;
-}
+TColor ControlCore::ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
 
 HBRUSH ControlCore::BackgroundBrush() {
   const COLORREF color = ResolveColor(EffectiveColor());
@@ -398,8 +388,8 @@ void ControlCore::LookChanged() { Invalidate(); }
 void ControlCore::SetBoundsCore(int left, int top, int width, int height) {
   m_left = left;
   m_top = top;
-  m_width = width;
-  m_height = height;
+  m_width = ClampedSize(width);
+  m_height = ClampedSize(height);
   Place();
 }
 
@@ -409,21 +399,15 @@ void ControlCore::SetVisibleCore(bool visible) {
 }
 
 void ControlCore::SetColorCore(TColor color) {
-  if (m_color == color) return;
-  m_color = color;
-  LookChanged();
+  if (m_look.SetColor(color, ParentColor())) LookChanged();
 }
 
 void ControlCore::SetFontCore(const Font& font) {
-  m_font = font;
-  LookChanged();
+  if (m_look.SetFont(font, ParentFont())) LookChanged();
 }
 
 void ControlCore::SetFontColorCore(TColor color) {
-  Font font = EffectiveFont();
-  if (m_font && font.color == color) return;
-  font.color = color;
-  SetFontCore(font);
+  if (m_look.SetFontColor(color, ParentFont())) LookChanged();
 }
 
 void ControlCore::SetHintCore(const std::string& hint) { m_hint = hint; }
@@ -444,22 +428,8 @@ LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
-LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ControlCore* core = CoreOf(hwnd);
-  if (core == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  try {
-    return core->Dispatch(message, wParam, lParam);
-  } catch (const std::exception& error) {
-    core->Kit().ShowException(error);
-    return 0;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-
 FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtnFace) {
   RegisterClasses();
-  m_font = Font{"MS Sans Serif", -11, clWindowText};
   CreateWindowExA(0, kFormClass, "",
                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
                   m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
@@ -511,7 +481,7 @@ std::string FormImpl::Caption() const {
 void FormImpl::LookChanged() {
   Invalidate();
   for (ControlCore* child : m_children) {
-    if (!child->HasOwnColor() || !child->HasOwnFont()) child->LookChanged();
+    if (child->FollowsForm()) child->LookChanged();
   }
 }
 
@@ -522,11 +492,11 @@ void FormImpl::RemoveChild(ControlCore* child) {
 
 void FormImpl::FocusEntered(ControlCore* control) {
   // Focus coming back from another window, a menu or a dialog finds the same control: no event.
-  if (control == m_activeControl) return;
   ControlCore* previous = m_activeControl;
   m_activeControl = control;
-  if (previous != nullptr) previous->FireExit();
-  control->FireEnter();
+  RunFocusMove(
+      previous, control, [](ControlCore& left) { left.FireExit(); },
+      [](ControlCore& entered) { entered.FireEnter(); });
 }
 
 void FormImpl::SelectNext(ControlCore* from, bool forward) {
@@ -538,17 +508,13 @@ void FormImpl::SelectNext(ControlCore* from, bool forward) {
     }
   }
   if (stops.empty()) return;
-  std::stable_sort(stops.begin(), stops.end(), [](ControlCore* a, ControlCore* b) {
-    return a->TabOrderValue() != b->TabOrderValue() ? a->TabOrderValue() < b->TabOrderValue()
-                                                    : a->CreationIndex() < b->CreationIndex();
+  std::sort(stops.begin(), stops.end(), [](ControlCore* a, ControlCore* b) {
+    return TabsBefore(a->TabPosition(), b->TabPosition());
   });
   const auto it = std::find(stops.begin(), stops.end(), from);
-  const std::size_t count = stops.size();
-  std::size_t next = forward ? 0 : count - 1;
-  if (it != stops.end()) {
-    const std::size_t index = static_cast<std::size_t>(it - stops.begin());
-    next = forward ? (index + 1) % count : (index + count - 1) % count;
-  }
+  std::optional<std::size_t> current;
+  if (it != stops.end()) current = static_cast<std::size_t>(it - stops.begin());
+  const std::size_t next = NextTabStop(stops.size(), current, forward);
   stops[next]->PrepareTabEntry();
   SetFocus(stops[next]->Hwnd());
 }
@@ -680,8 +646,6 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return Default(message, wParam, lParam);
 }
 
-// ---------------------------------------------------------------------------------------------
-
 // A control that paints the whole of itself, on screen and into WM_PRINTCLIENT's context alike;
 // there is no background to erase first.
 template <class Face>
@@ -722,8 +686,6 @@ class LabelImpl final : public PaintedImpl<Label> {
   void SetBounds(int left, int top, int width, int height) override {
     m_left = left;
     m_top = top;
-    m_width = width;
-    m_height = height;
     AutoSize();
   }
   void SetCaption(const std::string& caption) override {
@@ -769,8 +731,6 @@ class LabelImpl final : public PaintedImpl<Label> {
 
   std::string m_caption;
 };
-
-// ---------------------------------------------------------------------------------------------
 
 // Press and release over the same control make a click, as with a push button.
 class ClickTracker {
@@ -841,6 +801,7 @@ class PanelImpl final : public PaintedImpl<Panel> {
   }
   std::string Caption() const override { return m_caption; }
   void SetBorderWidth(int width) override {
+    width = ClampedSize(width);
     if (width == m_borderWidth) return;
     m_borderWidth = width;
     Invalidate();
@@ -881,8 +842,6 @@ class PanelImpl final : public PaintedImpl<Panel> {
   int m_borderWidth = 0;
   ClickTracker m_clicks;
 };
-
-// ---------------------------------------------------------------------------------------------
 
 // Never takes the focus: a click leaves the focused field focused, so no exit event runs.
 class SpeedButtonImpl final : public PaintedImpl<SpeedButton> {
@@ -930,8 +889,6 @@ class SpeedButtonImpl final : public PaintedImpl<SpeedButton> {
   ClickTracker m_clicks;
 };
 
-// ---------------------------------------------------------------------------------------------
-
 // A picture on the form's background; its own window keeps the mouse from the form.
 class ImageImpl final : public PaintedImpl<Image> {
  public:
@@ -959,8 +916,6 @@ class ImageImpl final : public PaintedImpl<Image> {
   HICON m_icon = nullptr;
   bool m_stretch = false;
 };
-
-// ---------------------------------------------------------------------------------------------
 
 // The system's single-line edit, with its keys and characters passing the handlers first.
 class EditImpl final : public ControlImpl<Edit> {
@@ -1030,8 +985,7 @@ class EditImpl final : public ControlImpl<Edit> {
       case WM_CHAR: {
         // Tab moved the focus on its key-down; its character is no input.
         if (wParam == '\t') return 0;
-        char ch = static_cast<char>(wParam);
-        if (OnKeyPress) Fire([&] { OnKeyPress(ch); });
+        const char ch = RunKeyPress(m_toolkit, OnKeyPress, static_cast<char>(wParam));
         if (ch == 0) return 0;
         return Default(message, static_cast<unsigned char>(ch), lParam);
       }
@@ -1060,8 +1014,6 @@ class EditImpl final : public ControlImpl<Edit> {
     }
   }
 };
-
-// ---------------------------------------------------------------------------------------------
 
 // The system's combo box in drop-down-list style: the user picks, cannot type. Selecting from
 // code sends no notification, so OnChange fires on the user's pick only.
