@@ -320,6 +320,9 @@ TEST_F(ToolkitContractTest, KeysGoThroughKeyDownAndKeyPress) {
     std::string after;
     std::vector<std::uint16_t> keyDowns;
     std::vector<int> keyPresses;
+    // The key that types the character depends on the keyboard's layout: its key-down is not
+    // compared.
+    bool layoutKey = false;
   };
   const tk::ShiftState shifted{true, false, false};
   const Case cases[] = {
@@ -327,7 +330,7 @@ TEST_F(ToolkitContractTest, KeysGoThroughKeyDownAndKeyPress) {
       {"replaced", {Type('f')}, Filter::Upper, "#", "#F", {'F'}, {'f'}},
       {"replaced by a comma", {Type('.')}, Filter::CommaForDot, "1", "1,", {0xBE}, {'.'}},
       {"discarded", {Type('x')}, Filter::Discard, "12", "12", {'X'}, {'x'}},
-      {"accented", {Type('\xE9')}, Filter::Pass, "", "\xE9", {0}, {0xE9}},
+      {"accented", {Type('\xE9')}, Filter::Pass, "", "\xE9", {}, {0xE9}, true},
       {"backspace", {Type('\b')}, Filter::Pass, "12", "1", {8}, {8}},
       {"backspace discarded", {Type('\b')}, Filter::Discard, "12", "12", {8}, {8}},
       {"return", {Press(Key::Return)}, Filter::Pass, "1", "1", {13}, {13}},
@@ -364,21 +367,26 @@ TEST_F(ToolkitContractTest, KeysGoThroughKeyDownAndKeyPress) {
     edit1->SetText(c.before);
     for (const Stroke& stroke : c.strokes) stroke.PlayOn(*driver);
     EXPECT_EQ(edit1->Text(), c.after);
-    EXPECT_EQ(downs, c.keyDowns);
+    if (!c.layoutKey) {
+      EXPECT_EQ(downs, c.keyDowns);
+    }
     EXPECT_EQ(presses, c.keyPresses);
   }
 }
 
-TEST_F(ToolkitContractTest, TabRunsKeyDownOnly) {
+// Tab and Shift+Tab are the form's keys: they move the focus and no field handler sees them.
+TEST_F(ToolkitContractTest, TabRunsNoKeyHandler) {
   std::vector<std::uint16_t> downs;
   int presses = 0;
   edit1->OnKeyDown = [&](std::uint16_t& key, tk::ShiftState) { downs.push_back(key); };
   edit1->OnKeyPress = [&](char&) { ++presses; };
   ShowAndFocusEdit1();
   driver->PressKey(Driver::Key::Tab);
-  EXPECT_EQ(downs, std::vector<std::uint16_t>{9});
-  EXPECT_EQ(presses, 0);
   EXPECT_EQ(driver->FocusedControl(*form), edit2.get());
+  driver->PressKey(Driver::Key::Backtab);
+  EXPECT_EQ(driver->FocusedControl(*form), edit1.get());
+  EXPECT_TRUE(downs.empty());
+  EXPECT_EQ(presses, 0);
 }
 
 // Whatever the handler made of the key before it raised: the field receives nothing.

@@ -343,6 +343,17 @@ TEST_F(QtToolkitTest, OnlyEditsAndListsTakeTheFocus) {
   EXPECT_FALSE(qobject_cast<QComboBox*>(WidgetOf(*list))->isEditable());
 }
 
+// A key that has no Windows key code, such as an accented letter's on this keyboard, goes down
+// as 0 and still types its character.
+TEST_F(QtToolkitTest, AKeyWithoutAWindowsCodeGoesDownAsZero) {
+  std::vector<std::uint16_t> downs;
+  edit1->OnKeyDown = [&](std::uint16_t& key, tk::ShiftState) { downs.push_back(key); };
+  ShowAndFocusEdit1();
+  driver->TypeChar('\xE9');
+  EXPECT_EQ(downs, std::vector<std::uint16_t>{0});
+  EXPECT_EQ(edit1->Text(), "\xE9");
+}
+
 TEST_F(QtToolkitTest, SelectAllSelectsInTheWidgetAndCopyUsesTheSystemClipboard) {
   edit2->SetText(Cp("#0C05C8 é"));
   edit2->SelectAll();

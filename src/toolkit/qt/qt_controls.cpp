@@ -32,6 +32,7 @@
 #include "toolkit/qt/qt_native_frame.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace vermandol::tk::qt {
 namespace {
@@ -692,7 +693,7 @@ class EditWidget final : public Themed<QLineEdit> {
   EditWidget(EditImpl& owner, QWidget* parent);
 
  protected:
-  bool event(QEvent* event) override;
+  // Tab and Shift+Tab never come here: they move the focus, as the form's keys.
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -799,24 +800,6 @@ QKeyEvent TypingEvent(char ch, const QKeyEvent& original) {
                    original.isAutoRepeat());
 }
 
-bool EditWidget::event(QEvent* event) {
-  // Tab and Backtab never reach keyPressEvent: Qt moves the focus with them first.
-  if (event->type() == QEvent::KeyPress) {
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
-      QPointer<EditWidget> alive(this);
-      std::uint16_t key = VirtualKeyOf(*keyEvent);
-      m_edit.RunKeyDown(key, ShiftOf(keyEvent->modifiers()));
-      if (!alive) return true;
-      if (key == 0) {
-        event->accept();
-        return true;
-      }
-    }
-  }
-  return Themed<QLineEdit>::event(event);
-}
-
 void EditWidget::keyPressEvent(QKeyEvent* event) {
   QPointer<EditWidget> alive(this);
   const std::uint16_t pressed = VirtualKeyOf(*event);
@@ -885,6 +868,19 @@ void EditWidget::paintEvent(QPaintEvent* event) {
   DrawSunkenEdge(painter, rect());
 }
 
+// A control that raises OnClick when its widget reports a click.
+template <class Face>
+class ClickableImpl : public ControlImpl<Face> {
+ public:
+  using ControlImpl<Face>::ControlImpl;
+
+  void RunClick() {
+    this->Run([this] {
+      if (this->OnClick) this->OnClick();
+    });
+  }
+};
+
 class PanelImpl;
 
 class PanelWidget final : public Themed<QWidget> {
@@ -906,10 +902,10 @@ class PanelWidget final : public Themed<QWidget> {
   bool m_pressed = false;
 };
 
-class PanelImpl final : public ControlImpl<Panel> {
+class PanelImpl final : public ClickableImpl<Panel> {
  public:
   PanelImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<Panel>(toolkit, &form, new PanelWidget(*this, form.Widget()), clBtnFace) {
+      : ClickableImpl<Panel>(toolkit, &form, new PanelWidget(*this, form.Widget()), clBtnFace) {
     static_cast<PanelWidget*>(Widget())->owner = this;
     Widget()->show();
   }
@@ -929,11 +925,6 @@ class PanelImpl final : public ControlImpl<Panel> {
   void ApplyLook() override { Widget()->update(); }
 
   int BorderWidth() const { return m_borderWidth; }
-  void RunClick() {
-    Run([this] {
-      if (OnClick) OnClick();
-    });
-  }
 
  private:
   std::string m_caption;
@@ -1005,19 +996,15 @@ class GlyphButton final : public Themed<QToolButton> {
   QImage m_drawn;
 };
 
-class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
+class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
+      : ClickableImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
     auto* button = static_cast<GlyphButton*>(Widget());
     button->owner = this;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QObject::connect(button, &QToolButton::clicked, button, [this] {
-      Run([this] {
-        if (OnClick) OnClick();
-      });
-    });
+    QObject::connect(button, &QToolButton::clicked, button, [this] { RunClick(); });
     button->show();
   }
 
@@ -1202,32 +1189,36 @@ void FormImpl::MoveFocus(QWidget* target) {
       });
 }
 
-std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }
-
-std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<LabelImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Form> QtToolkit::CreateForm() {
+  auto form = FormImpl::Create(*this);
+  if (m_mainWindow.isNull()) m_mainWindow = form->Widget();
+  return form;
 }
 
-std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent) {
-  auto edit = std::make_unique<EditImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Label> QtToolkit::CreateLabel(Form& parent) {
+  return std::make_unique<LabelImpl>(*this, FormOf(parent));
+}
+
+std::unique_ptr<Edit> QtToolkit::CreateEdit(Form& parent) {
+  auto edit = std::make_unique<EditImpl>(*this, FormOf(parent));
   FormOf(parent).UpdateTabChain();
   return edit;
 }
 
-std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<PanelImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Panel> QtToolkit::CreatePanel(Form& parent) {
+  return std::make_unique<PanelImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<SpeedButtonImpl>(toolkit, FormOf(parent));
+std::unique_ptr<SpeedButton> QtToolkit::CreateSpeedButton(Form& parent) {
+  return std::make_unique<SpeedButtonImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<ImageImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Image> QtToolkit::CreateImage(Form& parent) {
+  return std::make_unique<ImageImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent) {
-  auto list = std::make_unique<ComboBoxImpl>(toolkit, FormOf(parent));
+std::unique_ptr<ComboBox> QtToolkit::CreateComboBox(Form& parent) {
+  auto list = std::make_unique<ComboBoxImpl>(*this, FormOf(parent));
   FormOf(parent).UpdateTabChain();
   return list;
 }

@@ -53,14 +53,6 @@ ControlCore* CoreOf(Control& control);
 // The control whose widget this is, or nullptr.
 Control* ControlOf(const QWidget* widget);
 
-std::unique_ptr<Form> MakeForm(Toolkit& toolkit);
-std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent);
-std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent);
-std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent);
-std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent);
-std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent);
-std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent);
-
 // Shows the form and asks for its activation, as the program's start does.
 void ShowForm(Form& form, bool quitOnClose);
 // Whether the form's first activation (and its OnActivate) has happened.

@@ -195,22 +195,6 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
 
 QtToolkit::~QtToolkit() = default;
 
-std::unique_ptr<Form> QtToolkit::CreateForm() {
-  auto form = MakeForm(*this);
-  if (m_mainWindow.isNull()) m_mainWindow = CoreOf(*form)->Widget();
-  return form;
-}
-
-std::unique_ptr<Label> QtToolkit::CreateLabel(Form& parent) { return MakeLabel(*this, parent); }
-std::unique_ptr<Edit> QtToolkit::CreateEdit(Form& parent) { return MakeEdit(*this, parent); }
-std::unique_ptr<Panel> QtToolkit::CreatePanel(Form& parent) { return MakePanel(*this, parent); }
-std::unique_ptr<SpeedButton> QtToolkit::CreateSpeedButton(Form& parent) {
-  return MakeSpeedButton(*this, parent);
-}
-std::unique_ptr<Image> QtToolkit::CreateImage(Form& parent) { return MakeImage(*this, parent); }
-std::unique_ptr<ComboBox> QtToolkit::CreateComboBox(Form& parent) {
-  return MakeComboBox(*this, parent);
-}
 std::unique_ptr<Timer> QtToolkit::CreateTimer() { return std::make_unique<QtTimer>(*this); }
 
 std::unique_ptr<ColorDialog> QtToolkit::CreateColorDialog(Form& owner) {

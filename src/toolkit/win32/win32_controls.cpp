@@ -683,7 +683,8 @@ class LabelImpl final : public PaintedImpl<Label> {
     AutoSize();
   }
 
-  void SetBounds(int left, int top, int width, int height) override {
+  // The size follows the caption, whatever was asked.
+  void SetBounds(int left, int top, int, int) override {
     m_left = left;
     m_top = top;
     AutoSize();
@@ -788,9 +789,29 @@ class ClickTracker {
   bool m_inside = false;
 };
 
-class PanelImpl final : public PaintedImpl<Panel> {
+// A painted control that raises OnClick for a click of the left button.
+template <class Face>
+class ClickableImpl : public PaintedImpl<Face> {
  public:
-  PanelImpl(Toolkit& toolkit, FormImpl* form) : PaintedImpl<Panel>(toolkit, form, clBtnFace) {
+  using PaintedImpl<Face>::PaintedImpl;
+
+ protected:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (m_clicks.Track(this->m_hwnd, message, lParam)) {
+      if (this->OnClick) this->Fire([this] { this->OnClick(); });
+      return 0;
+    }
+    return PaintedImpl<Face>::Handle(message, wParam, lParam);
+  }
+  bool Pressed() const { return m_clicks.Pressed(); }
+
+ private:
+  ClickTracker m_clicks;
+};
+
+class PanelImpl final : public ClickableImpl<Panel> {
+ public:
+  PanelImpl(Toolkit& toolkit, FormImpl* form) : ClickableImpl<Panel>(toolkit, form, clBtnFace) {
     CreateChild(0, kPanelClass, 0);
   }
 
@@ -812,15 +833,6 @@ class PanelImpl final : public PaintedImpl<Panel> {
     UpdateWindow(m_hwnd);
   }
 
- protected:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (m_clicks.Track(m_hwnd, message, lParam)) {
-      if (OnClick) Fire([&] { OnClick(); });
-      return 0;
-    }
-    return PaintedImpl::Handle(message, wParam, lParam);
-  }
-
  private:
   // A raised bevel one pixel wide, then the border, then the caption centred in what is left.
   void Paint(HDC dc) override {
@@ -840,14 +852,13 @@ class PanelImpl final : public PaintedImpl<Panel> {
 
   std::string m_caption;
   int m_borderWidth = 0;
-  ClickTracker m_clicks;
 };
 
 // Never takes the focus: a click leaves the focused field focused, so no exit event runs.
-class SpeedButtonImpl final : public PaintedImpl<SpeedButton> {
+class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl* form)
-      : PaintedImpl<SpeedButton>(toolkit, form, clBtnFace) {
+      : ClickableImpl<SpeedButton>(toolkit, form, clBtnFace) {
     CreateChild(0, kSpeedButtonClass, 0);
   }
 
@@ -856,21 +867,12 @@ class SpeedButtonImpl final : public PaintedImpl<SpeedButton> {
     Invalidate();
   }
 
- protected:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (m_clicks.Track(m_hwnd, message, lParam)) {
-      if (OnClick) Fire([&] { OnClick(); });
-      return 0;
-    }
-    return PaintedImpl::Handle(message, wParam, lParam);
-  }
-
  private:
   void Paint(HDC dc) override {
     RECT rect;
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
-    const bool pressed = m_clicks.Pressed();
+    const bool pressed = Pressed();
     DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     if (m_glyph == nullptr) return;
     BITMAP bitmap{};
@@ -886,7 +888,6 @@ class SpeedButtonImpl final : public PaintedImpl<SpeedButton> {
   }
 
   HBITMAP m_glyph = nullptr;
-  ClickTracker m_clicks;
 };
 
 // A picture on the form's background; its own window keeps the mouse from the form.
@@ -917,10 +918,51 @@ class ImageImpl final : public PaintedImpl<Image> {
   bool m_stretch = false;
 };
 
-// The system's single-line edit, with its keys and characters passing the handlers first.
-class EditImpl final : public ControlImpl<Edit> {
+// A system control that takes the focus: Tab and Shift+Tab move it round the form's tab stops,
+// and its receiving the focus is a move inside the window.
+template <class Face>
+class TabStopImpl : public ControlImpl<Face> {
  public:
-  EditImpl(Toolkit& toolkit, FormImpl* form) : ControlImpl<Edit>(toolkit, form, clWindow) {
+  using ControlImpl<Face>::ControlImpl;
+
+  void SetFocus() override {
+    if (this->m_hwnd != nullptr) ::SetFocus(this->m_hwnd);
+  }
+  bool IsTabStop() const override { return true; }
+
+ protected:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_KEYDOWN:
+        if (wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+          if (this->m_form != nullptr) this->m_form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0);
+          return 0;
+        }
+        break;
+      case WM_CHAR:
+        // Tab moved the focus on its key-down; its character is no input.
+        if (wParam == '\t') return 0;
+        break;
+      case WM_SETFOCUS: {
+        const LRESULT result = this->Default(message, wParam, lParam);
+        if (this->m_form != nullptr) this->m_form->FocusEntered(this);
+        return result;
+      }
+      default:
+        break;
+    }
+    return HandleOther(message, wParam, lParam);
+  }
+  // The messages other than Tab and the focus.
+  virtual LRESULT HandleOther(UINT message, WPARAM wParam, LPARAM lParam) {
+    return this->Default(message, wParam, lParam);
+  }
+};
+
+// The system's single-line edit, with its keys and characters passing the handlers first.
+class EditImpl final : public TabStopImpl<Edit> {
+ public:
+  EditImpl(Toolkit& toolkit, FormImpl* form) : TabStopImpl<Edit>(toolkit, form, clWindow) {
     CreateChild(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT);
     Subclass();
     LookChanged();
@@ -940,9 +982,6 @@ class EditImpl final : public ControlImpl<Edit> {
         GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
   }
-  void SetFocus() override {
-    if (m_hwnd != nullptr) ::SetFocus(m_hwnd);
-  }
   bool Focused() const override { return m_hwnd != nullptr && GetFocus() == m_hwnd; }
   void SelectAll() override {
     if (m_hwnd != nullptr) SendMessageA(m_hwnd, EM_SETSEL, 0, -1);
@@ -956,7 +995,6 @@ class EditImpl final : public ControlImpl<Edit> {
     SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
     Invalidate();
   }
-  bool IsTabStop() const override { return true; }
   // Tab selects the whole text before the field's enter event runs.
   void PrepareTabEntry() override { SelectAll(); }
   void FireEnter() override {
@@ -967,13 +1005,9 @@ class EditImpl final : public ControlImpl<Edit> {
   }
 
  protected:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+  LRESULT HandleOther(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_KEYDOWN: {
-        if (wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
-          if (m_form != nullptr) m_form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0);
-          return 0;
-        }
         auto key = static_cast<std::uint16_t>(wParam);
         if (OnKeyDown) {
           const ShiftState shift = CurrentShift();
@@ -983,16 +1017,9 @@ class EditImpl final : public ControlImpl<Edit> {
         return Default(message, key, lParam);
       }
       case WM_CHAR: {
-        // Tab moved the focus on its key-down; its character is no input.
-        if (wParam == '\t') return 0;
         const char ch = RunKeyPress(m_toolkit, OnKeyPress, static_cast<char>(wParam));
         if (ch == 0) return 0;
         return Default(message, static_cast<unsigned char>(ch), lParam);
-      }
-      case WM_SETFOCUS: {
-        const LRESULT result = Default(message, wParam, lParam);
-        if (m_form != nullptr) m_form->FocusEntered(this);
-        return result;
       }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
@@ -1017,9 +1044,9 @@ class EditImpl final : public ControlImpl<Edit> {
 
 // The system's combo box in drop-down-list style: the user picks, cannot type. Selecting from
 // code sends no notification, so OnChange fires on the user's pick only.
-class ComboBoxImpl final : public ControlImpl<ComboBox> {
+class ComboBoxImpl final : public TabStopImpl<ComboBox> {
  public:
-  ComboBoxImpl(Toolkit& toolkit, FormImpl* form) : ControlImpl<ComboBox>(toolkit, form, clWindow) {
+  ComboBoxImpl(Toolkit& toolkit, FormImpl* form) : TabStopImpl<ComboBox>(toolkit, form, clWindow) {
     CreateChild(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     Subclass();
     LookChanged();
@@ -1057,10 +1084,6 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     m_itemHeight = height;
     if (m_hwnd != nullptr) SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, height);
   }
-  void SetFocus() override {
-    if (m_hwnd != nullptr) ::SetFocus(m_hwnd);
-  }
-
   void LookChanged() override {
     if (m_hwnd == nullptr) return;
     SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
@@ -1068,7 +1091,6 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     Place();
     Invalidate();
   }
-  bool IsTabStop() const override { return true; }
   void Command(WORD code) override {
     if (code == CBN_SELCHANGE && OnChange) Fire([&] { OnChange(); });
   }
@@ -1085,28 +1107,6 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
     if (field != CB_ERR && m_height - frame > 0 && rect.bottom - rect.top != m_height) {
       SendMessageA(m_hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), m_height - frame);
     }
-  }
-
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case WM_KEYDOWN:
-        if (wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
-          if (m_form != nullptr) m_form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0);
-          return 0;
-        }
-        break;
-      case WM_CHAR:
-        if (wParam == '\t') return 0;
-        break;
-      case WM_SETFOCUS: {
-        const LRESULT result = Default(message, wParam, lParam);
-        if (m_form != nullptr) m_form->FocusEntered(this);
-        return result;
-      }
-      default:
-        break;
-    }
-    return Default(message, wParam, lParam);
   }
 
  private:
@@ -1145,24 +1145,24 @@ void ShowFormWindow(Form& form, bool quitOnDestroy) {
   if (FormImpl* impl = FormOf(form)) impl->Show(quitOnDestroy);
 }
 
-std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return std::make_unique<FormImpl>(toolkit); }
-std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<LabelImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Form> Win32Toolkit::CreateForm() { return std::make_unique<FormImpl>(*this); }
+std::unique_ptr<Label> Win32Toolkit::CreateLabel(Form& parent) {
+  return std::make_unique<LabelImpl>(*this, FormOf(parent));
 }
-std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<EditImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Edit> Win32Toolkit::CreateEdit(Form& parent) {
+  return std::make_unique<EditImpl>(*this, FormOf(parent));
 }
-std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<PanelImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Form& parent) {
+  return std::make_unique<PanelImpl>(*this, FormOf(parent));
 }
-std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<SpeedButtonImpl>(toolkit, FormOf(parent));
+std::unique_ptr<SpeedButton> Win32Toolkit::CreateSpeedButton(Form& parent) {
+  return std::make_unique<SpeedButtonImpl>(*this, FormOf(parent));
 }
-std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<ImageImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Image> Win32Toolkit::CreateImage(Form& parent) {
+  return std::make_unique<ImageImpl>(*this, FormOf(parent));
 }
-std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<ComboBoxImpl>(toolkit, FormOf(parent));
+std::unique_ptr<ComboBox> Win32Toolkit::CreateComboBox(Form& parent) {
+  return std::make_unique<ComboBoxImpl>(*this, FormOf(parent));
 }
 
 }  // namespace vermandol::tk::win32

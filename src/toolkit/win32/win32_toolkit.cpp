@@ -211,17 +211,6 @@ Win32Toolkit::~Win32Toolkit() {
 void Win32Toolkit::SetTitle(const std::string& title) { m_title = title; }
 std::string Win32Toolkit::Title() const { return m_title; }
 
-std::unique_ptr<Form> Win32Toolkit::CreateForm() { return MakeForm(*this); }
-std::unique_ptr<Label> Win32Toolkit::CreateLabel(Form& parent) { return MakeLabel(*this, parent); }
-std::unique_ptr<Edit> Win32Toolkit::CreateEdit(Form& parent) { return MakeEdit(*this, parent); }
-std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Form& parent) { return MakePanel(*this, parent); }
-std::unique_ptr<SpeedButton> Win32Toolkit::CreateSpeedButton(Form& parent) {
-  return MakeSpeedButton(*this, parent);
-}
-std::unique_ptr<Image> Win32Toolkit::CreateImage(Form& parent) { return MakeImage(*this, parent); }
-std::unique_ptr<ComboBox> Win32Toolkit::CreateComboBox(Form& parent) {
-  return MakeComboBox(*this, parent);
-}
 std::unique_ptr<Timer> Win32Toolkit::CreateTimer() {
   return std::make_unique<TimerImpl>(*this, m_utility);
 }
