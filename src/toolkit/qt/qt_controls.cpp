@@ -37,7 +37,6 @@
 namespace vermandol::tk::qt {
 namespace {
 
-constexpr char kControlProperty[] = "vermandolControl";
 const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 constexpr TColor kBtnText = 0x80000012;
 
@@ -83,7 +82,7 @@ template <class Interface>
 class ControlImpl : public Interface, public ControlCore {
  public:
   ControlImpl(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor)
-      : ControlCore(toolkit, form, widget, *this, ownColor) {}
+      : ControlCore(toolkit, form, widget, ownColor) {}
 
   void SetBounds(int left, int top, int width, int height) override {
     Widget()->setGeometry(left, top, ClampedSize(width), ClampedSize(height));
@@ -135,7 +134,7 @@ class ControlImpl : public Interface, public ControlCore {
   virtual void AfterFont() {}
 };
 
-class FormWidget final : public QWidget {
+class FormWidget final : public QWidget, public WidgetLink {
  public:
   explicit FormWidget(FormImpl& owner);
 
@@ -353,7 +352,8 @@ class FormWidget final : public QWidget {
 
   static constexpr int kSettleMs = 500;
 
-  FormImpl& m_owner;
+  FormImpl& Owner() const;
+
   QPoint m_outerPos;
   QSize m_outer;
   QMargins m_frame;
@@ -510,7 +510,7 @@ class FormImpl final : public ControlImpl<Form> {
  private:
   void AttachWidget(FormWidget* widget) {
     m_widget = widget;
-    widget->setProperty(kControlProperty, QVariant::fromValue<void*>(static_cast<Control*>(this)));
+    widget->Link(*this);
     widget->setFont(ToQFont(GetFont()));
     ApplyLook();
   }
@@ -520,7 +520,8 @@ class FormImpl final : public ControlImpl<Form> {
   std::string m_caption;
 };
 
-FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr), m_owner(owner) {
+FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr) {
+  Link(owner);
   // System menu and close button only; the frame stays sizeable.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -556,30 +557,32 @@ bool FormWidget::event(QEvent* event) {
   return result;
 }
 
+FormImpl& FormWidget::Owner() const { return static_cast<FormImpl&>(*Core()); }
+
 void FormWidget::ActivateOnce() {
   if (m_activated) return;
   m_activated = true;
-  m_owner.RunActivate();
+  Owner().RunActivate();
 }
 
-void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_owner.RunMouseMove(*event); }
+void FormWidget::mouseMoveEvent(QMouseEvent* event) { Owner().RunMouseMove(*event); }
 
-void FormWidget::mouseReleaseEvent(QMouseEvent* event) { m_owner.RunMouseUp(*event); }
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) { Owner().RunMouseUp(*event); }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
-  m_owner.RunClose();
+  Owner().RunClose();
   event->accept();
   if (m_quitOnClose) QCoreApplication::quit();
 }
 
-ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
+ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget,
                          std::optional<TColor> ownColor)
     : m_toolkit(toolkit),
       m_form(form),
       m_widget(widget),
       m_look(ownColor, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
   if (widget != nullptr) {
-    widget->setProperty(kControlProperty, QVariant::fromValue<void*>(&self));
+    dynamic_cast<WidgetLink&>(*widget).Link(*this);
     PrepareControlWidget(widget);
   }
   if (form != nullptr) {
@@ -613,7 +616,8 @@ ControlCore* CoreOf(Control& control) { return dynamic_cast<ControlCore*>(&contr
 
 Control* ControlOf(const QWidget* widget) {
   if (widget == nullptr) return nullptr;
-  return static_cast<Control*>(widget->property(kControlProperty).value<void*>());
+  const auto* link = dynamic_cast<const WidgetLink*>(widget);
+  return link != nullptr ? dynamic_cast<Control*>(link->Core()) : nullptr;
 }
 
 namespace {
@@ -622,14 +626,13 @@ FormImpl& FormOf(Form& form) { return dynamic_cast<FormImpl&>(form); }
 
 // Widgets follow the user's palette when it changes, for the system colours they resolved.
 template <class Base>
-class Themed : public Base {
+class Themed : public Base, public WidgetLink {
  public:
   using Base::Base;
-  ControlCore* owner = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::ApplicationPaletteChange && owner != nullptr) owner->ApplyLook();
+    if (event->type() == QEvent::ApplicationPaletteChange && Core() != nullptr) Core()->ApplyLook();
     Base::changeEvent(event);
   }
 };
@@ -639,7 +642,6 @@ class LabelImpl final : public ControlImpl<Label> {
   LabelImpl(Toolkit& toolkit, FormImpl& form)
       : ControlImpl<Label>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
     auto* label = Text();
-    label->owner = this;
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMargin(0);
@@ -690,7 +692,7 @@ class EditImpl;
 
 class EditWidget final : public Themed<QLineEdit> {
  public:
-  EditWidget(EditImpl& owner, QWidget* parent);
+  explicit EditWidget(QWidget* parent);
 
  protected:
   // Tab and Shift+Tab never come here: they move the focus, as the form's keys.
@@ -702,14 +704,13 @@ class EditWidget final : public Themed<QLineEdit> {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  EditImpl& m_edit;
+  EditImpl& Owner() const;
 };
 
 class EditImpl final : public ControlImpl<Edit> {
  public:
   EditImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<Edit>(toolkit, &form, new EditWidget(*this, form.Widget()), clWindow) {
-    Field()->owner = this;
+      : ControlImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow) {
     Field()->setFocusPolicy(Qt::StrongFocus);
     ApplyLook();
     Field()->show();
@@ -768,12 +769,13 @@ class EditImpl final : public ControlImpl<Edit> {
   EditWidget* Field() const { return static_cast<EditWidget*>(Widget()); }
 };
 
-EditWidget::EditWidget(EditImpl& owner, QWidget* parent)
-    : Themed<QLineEdit>(parent), m_edit(owner) {
+EditWidget::EditWidget(QWidget* parent) : Themed<QLineEdit>(parent) {
   // The sunken edge is drawn by paintEvent, two pixels wide, as around a Windows edit.
   setFrame(false);
   setContentsMargins(2, 2, 2, 2);
 }
+
+EditImpl& EditWidget::Owner() const { return static_cast<EditImpl&>(*Core()); }
 
 // The key event that types `ch` into the field, replacing the one the user pressed.
 QKeyEvent TypingEvent(char ch, const QKeyEvent& original) {
@@ -804,7 +806,7 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
   QPointer<EditWidget> alive(this);
   const std::uint16_t pressed = VirtualKeyOf(*event);
   std::uint16_t key = pressed;
-  m_edit.RunKeyDown(key, ShiftOf(event->modifiers()));
+  Owner().RunKeyDown(key, ShiftOf(event->modifiers()));
   if (!alive) return;
   const bool keyDiscarded = pressed != 0 && key == 0;
 
@@ -816,7 +818,7 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
   if (typesCharacter) {
     const std::string bytes = ToCp(text);
     const char typed = bytes.empty() ? '?' : bytes[0];
-    const char ch = m_edit.RunKeyPress(typed);
+    const char ch = Owner().RunKeyPress(typed);
     if (!alive) return;
     if (ch == 0) {
       event->accept();
@@ -838,23 +840,23 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
 
 void EditWidget::focusInEvent(QFocusEvent* event) {
   Themed<QLineEdit>::focusInEvent(event);
-  if (IsMoveInsideWindow(event->reason())) m_edit.RunEnter();
+  if (IsMoveInsideWindow(event->reason())) Owner().RunEnter();
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* event) {
   Themed<QLineEdit>::focusOutEvent(event);
-  if (IsMoveInsideWindow(event->reason())) m_edit.RunExit();
+  if (IsMoveInsideWindow(event->reason())) Owner().RunExit();
 }
 
 void EditWidget::mousePressEvent(QMouseEvent* event) {
   QPointer<EditWidget> alive(this);
-  m_edit.RunMouseDown(*event);
+  Owner().RunMouseDown(*event);
   if (alive) Themed<QLineEdit>::mousePressEvent(event);
 }
 
 void EditWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QPointer<EditWidget> alive(this);
-  m_edit.RunMouseDown(*event);
+  Owner().RunMouseDown(*event);
   if (alive) Themed<QLineEdit>::mouseDoubleClickEvent(event);
 }
 
@@ -885,7 +887,7 @@ class PanelImpl;
 
 class PanelWidget final : public Themed<QWidget> {
  public:
-  PanelWidget(PanelImpl& owner, QWidget* parent) : Themed<QWidget>(parent), m_panel(owner) {}
+  using Themed<QWidget>::Themed;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -898,15 +900,14 @@ class PanelWidget final : public Themed<QWidget> {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  PanelImpl& m_panel;
+  PanelImpl& Owner() const;
   bool m_pressed = false;
 };
 
 class PanelImpl final : public ClickableImpl<Panel> {
  public:
   PanelImpl(Toolkit& toolkit, FormImpl& form)
-      : ClickableImpl<Panel>(toolkit, &form, new PanelWidget(*this, form.Widget()), clBtnFace) {
-    static_cast<PanelWidget*>(Widget())->owner = this;
+      : ClickableImpl<Panel>(toolkit, &form, new PanelWidget(form.Widget()), clBtnFace) {
     Widget()->show();
   }
 
@@ -931,25 +932,27 @@ class PanelImpl final : public ClickableImpl<Panel> {
   int m_borderWidth = 0;
 };
 
+PanelImpl& PanelWidget::Owner() const { return static_cast<PanelImpl&>(*Core()); }
+
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect all = rect();
-  painter.fillRect(all, ResolveColor(m_panel.EffectiveColor()));
+  painter.fillRect(all, ResolveColor(Owner().EffectiveColor()));
   DrawRaisedBevel(painter, all);
-  const int inset = 1 + m_panel.BorderWidth();
+  const int inset = 1 + Owner().BorderWidth();
   const QRect inside = all.adjusted(inset, inset, -inset, -inset);
   if (!inside.isValid()) return;
   painter.setClipRect(inside);
   painter.setFont(font());
-  painter.setPen(ResolveColor(m_panel.EffectiveFont().color));
-  painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, FromCp(m_panel.Caption()));
+  painter.setPen(ResolveColor(Owner().EffectiveFont().color));
+  painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, FromCp(Owner().Caption()));
 }
 
 void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton || !m_pressed) return;
   m_pressed = false;
-  if (rect().contains(event->position().toPoint())) m_panel.RunClick();
+  if (rect().contains(event->position().toPoint())) Owner().RunClick();
 }
 
 // A flat button that draws its picture itself, whole and centred on whole device pixels: the
@@ -1001,7 +1004,6 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
   SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
       : ClickableImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
     auto* button = static_cast<GlyphButton*>(Widget());
-    button->owner = this;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QObject::connect(button, &QToolButton::clicked, button, [this] { RunClick(); });
@@ -1019,7 +1021,6 @@ class ImageImpl final : public ControlImpl<Image> {
   ImageImpl(Toolkit& toolkit, FormImpl& form)
       : ControlImpl<Image>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
     auto* label = static_cast<Themed<QLabel>*>(Widget());
-    label->owner = this;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->show();
   }
@@ -1061,21 +1062,20 @@ class ComboBoxImpl;
 
 class ComboWidget final : public Themed<QComboBox> {
  public:
-  ComboWidget(ComboBoxImpl& owner, QWidget* parent) : Themed<QComboBox>(parent), m_list(owner) {}
+  using Themed<QComboBox>::Themed;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  ComboBoxImpl& m_list;
+  ComboBoxImpl& Owner() const;
 };
 
 class ComboBoxImpl final : public ControlImpl<ComboBox> {
  public:
   ComboBoxImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<ComboBox>(toolkit, &form, new ComboWidget(*this, form.Widget()), clWindow) {
+      : ControlImpl<ComboBox>(toolkit, &form, new ComboWidget(form.Widget()), clWindow) {
     auto* list = List();
-    list->owner = this;
     list->setEditable(false);
     list->setFocusPolicy(Qt::StrongFocus);
     // The list drops below the field, as a Windows drop-down list does.
@@ -1136,11 +1136,13 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
   ItemHeightDelegate* m_delegate = nullptr;
 };
 
+ComboBoxImpl& ComboWidget::Owner() const { return static_cast<ComboBoxImpl&>(*Core()); }
+
 void ComboWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect all = rect();
   const QRect inside = all.adjusted(2, 2, -2, -2);
-  painter.fillRect(inside, ResolveColor(m_list.EffectiveColor()));
+  painter.fillRect(inside, ResolveColor(Owner().EffectiveColor()));
   DrawSunkenEdge(painter, all);
 
   const int buttonWidth = std::min(17, inside.width());
@@ -1155,7 +1157,7 @@ void ComboWidget::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
 
   const QRect field(inside.left(), inside.top(), button.left() - inside.left(), inside.height());
-  QColor text = ResolveColor(m_list.EffectiveFont().color);
+  QColor text = ResolveColor(Owner().EffectiveFont().color);
   if (hasFocus()) {
     painter.fillRect(field.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
     text = palette().color(QPalette::HighlightedText);

@@ -13,12 +13,27 @@ namespace vermandol::tk::qt {
 
 class FormImpl;
 
+class ControlCore;
+
+// The one link from a widget of this backend to its control, set as the control takes it.
+class WidgetLink {
+ public:
+  ControlCore* Core() const { return m_core; }
+  void Link(ControlCore& core) { m_core = &core; }
+
+ protected:
+  ~WidgetLink() = default;
+
+ private:
+  ControlCore* m_core = nullptr;
+};
+
 // What every control of this backend shares: its widget, the toolkit that guards its events,
 // the form it lies on, and the look it was given.
 class ControlCore {
  public:
-  ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
-              std::optional<TColor> ownColor);
+  // `widget` is a WidgetLink; nullptr for the form, whose widget comes later.
+  ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor);
   ControlCore(const ControlCore&) = delete;
   ControlCore& operator=(const ControlCore&) = delete;
   virtual ~ControlCore();
