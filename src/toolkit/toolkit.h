@@ -71,7 +71,8 @@ class Control {
   virtual ~Control() = default;
 
   // Position and size in the parent's client coordinates, in layout pixels (for a form: the
-  // outer rectangle on the screen, see Coordinates above).
+  // outer rectangle on the screen, see Coordinates above). A control's negative size counts
+  // as 0.
   virtual void SetBounds(int left, int top, int width, int height) = 0;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
@@ -79,7 +80,9 @@ class Control {
   virtual int Height() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual bool Visible() const = 0;
-  // Background colour; a label without a colour of its own shows its parent's.
+  // Background colour; a label without a colour of its own shows its parent's. Setting the
+  // colour or font that a control shows already changes nothing: one that shows its parent's
+  // goes on following it.
   virtual void SetColor(TColor color) = 0;
   virtual TColor Color() const = 0;
   virtual void SetFont(const Font& font) = 0;
@@ -90,7 +93,8 @@ class Control {
   // Shown when the mouse rests on the control; an empty hint shows nothing.
   virtual void SetHint(const std::string& hint) = 0;
   virtual std::string Hint() const = 0;
-  // Position in the Tab key's order; only edits and lists are tab stops.
+  // Position in the Tab key's order, equal orders in creation order, controls never given one
+  // after the others; only edits and lists are tab stops.
   virtual void SetTabOrder(int order) = 0;
 };
 
@@ -117,6 +121,7 @@ class Edit : public Control {
   NotifyEvent OnEnter;  // gets the focus from another control of the window
   NotifyEvent OnExit;   // loses the focus to another control of the window
   KeyPressEvent OnKeyPress;
+  // Every key but Tab and Shift+Tab, which move the focus as the form's keys.
   KeyDownEvent OnKeyDown;
   MouseEvent OnMouseDown;
 };
