@@ -11,9 +11,8 @@
 
 namespace vermandol::tk::qt {
 
-class FormImpl;
-
 class ControlCore;
+class FormImpl;
 
 // The one link from a widget of this backend to its control, set as the control takes it.
 class WidgetLink {
