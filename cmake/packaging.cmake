@@ -29,8 +29,12 @@ else()
   # loaded at run time, where no library dependency shows them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-  # Qt's own texts (the colour dialog, the buttons) in the user's language; English without.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+  # Qt's own texts (the colour dialog, the buttons) in the user's language, English without. A
+  # Wayland session is read through the desktop portal and PipeWire (its library loaded at run
+  # time, so no shared-library dependency shows it), the window shown through XWayland; an X11
+  # session needs none of them.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "qt6-translations-l10n, xdg-desktop-portal, libpipewire-0.3-0, pipewire, xwayland")
 endif()
 
 include(CPack)

@@ -3,12 +3,17 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-run_packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-liberation
-  qt6-translations-l10n)
+run_packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libpipewire-0.3-dev
+  fonts-liberation qt6-translations-l10n)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils x11-xserver-utils x11-apps
+  clang clang-format libclang-rt-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils x11-xserver-utils x11-apps
   imagemagick desktop-file-utils appstream dpkg-dev file python3 locales
   g++-mingw-w64-x86-64-posix wine wine64)
+# The headless GNOME session of tests/wayland: compositor with XWayland, PipeWire, the portal,
+# the test pattern's Qt Wayland client, the frame reader's GStreamer, the Wayland clipboard.
+test_packages+=(dbus mutter xwayland pipewire wireplumber xdg-desktop-portal
+  xdg-desktop-portal-gnome qt6-wayland python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0
+  gstreamer1.0-pipewire gstreamer1.0-plugins-base wl-clipboard)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

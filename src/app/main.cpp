@@ -11,6 +11,9 @@
 int main(int argc, char** argv) {
   using namespace vermandol;
   LoadDecimalSeparatorFromLocale();
+  // The platform first: in a Wayland session it chooses XWayland for the window, which the
+  // display check then looks for.
+  os::PrepareWindowSystem();
   if (const std::string missing = MissingDisplayReason(); !missing.empty()) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;

@@ -131,7 +131,6 @@ class TForm1 {
   // Shows a copy command's feedback on `feedback`, runs `copy`, pauses, restores the caption.
   template <class Copy>
   void CopyWithFeedback(tk::Panel& feedback, Copy&& copy);
-
 };
 
 }  // namespace vermandol

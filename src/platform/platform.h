@@ -56,4 +56,8 @@ class Platform {
 // The implementation for the system the program was built for.
 std::unique_ptr<Platform> CreateNativePlatform();
 
+// Called before the toolkit starts: lets the platform choose how the window is shown (in a
+// Wayland session, through XWayland).
+void PrepareWindowSystem();
+
 }  // namespace vermandol::os

@@ -68,6 +68,21 @@ def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def wait_stable(read, period=0.8, timeout=15.0, what="a stable value"):
+    """Waits until read() gives the same value for period seconds (longer than the window's own
+    settling after a request of the program), and returns that value."""
+    seen = {"value": read(), "since": time.monotonic()}
+
+    def settled():
+        value = read()
+        if value != seen["value"]:
+            seen["value"], seen["since"] = value, time.monotonic()
+        return time.monotonic() - seen["since"] >= period
+
+    wait_for(settled, timeout=timeout, interval=0.05, what=what)
+    return seen["value"]
+
+
 def _end_with_parent():
     # A test killed by CTest's timeout runs no cleanup; the kernel then ends what it started.
     PR_SET_PDEATHSIG = 1
@@ -206,6 +221,8 @@ class Session:
                 process.wait()
 
     def _start_display(self, resources):
+        # The Python tests' own starter, as scripts/lib/xserver.sh is the shell scripts': in
+        # process, so that the server ends with the test and X resources load before openbox.
         # Xvfb picks a free display itself and writes its number into the pipe. -noreset keeps
         # the root window's colour when a short-lived client such as xsetroot disconnects.
         read_end, write_end = os.pipe()
@@ -254,6 +271,9 @@ class Session:
         self.program = self.spawn([copy], cwd=self.folder)
         self.window = wait_for(self._find_window, what="the picker's window")
         wait_for(lambda: self.frame_extents() is not None, what="the window's frame")
+        # The frame is known only once the window is mapped, and the window takes its place by
+        # it then: what a test reads or clicks is where the window stays.
+        wait_stable(self.outer_rect, what="the window to settle after the start")
         return self.window
 
     def _find_window(self):

@@ -1,10 +1,9 @@
 """The window on desktops unlike the plain one: scaled, with several monitors, maximized."""
 
 import os
-import time
 import unittest
 
-from harness import PANEL4, PANEL_MINI, Session, SessionTest, wait_for
+from harness import PANEL4, PANEL_MINI, Session, SessionTest, wait_for, wait_stable
 
 # Label1, where every tick writes the cursor position (client coordinates, wide enough for the
 # longest position text).
@@ -22,21 +21,6 @@ def rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
-def wait_stable(read, period=0.8, timeout=15.0, what="a stable value"):
-    """Waits until read() gives the same value for period seconds (longer than the window's own
-    settling after a request of the program), and returns that value."""
-    seen = {"value": read(), "since": time.monotonic()}
-
-    def settled():
-        value = read()
-        if value != seen["value"]:
-            seen["value"], seen["since"] = value, time.monotonic()
-        return time.monotonic() - seen["since"] >= period
-
-    wait_for(settled, timeout=timeout, interval=0.05, what=what)
-    return seen["value"]
-
-
 class Desktop:
     """A session driven in device pixels, whatever the desktop's scale."""
 
@@ -51,6 +35,7 @@ class Desktop:
                     "static unsigned char c_bits[] = {\n0x55,0xaa};\n")
         self.s.paint_root_bitmap(bitmap, *CHECKER)
         self.s.start()
+        return self.s.outer_rect()
 
     def position_label(self):
         rect = self.s.client_rect(POSITION_LABEL)
@@ -108,9 +93,8 @@ class ScaledDesktopTest(SessionTest):
         for name, scale, options in self.CASES:
             with self.subTest(name):
                 d = Desktop(self, screen=(3840, 2160), scale=scale, **options)
-                d.start_on_checker()
+                left, top, width, height = d.start_on_checker()
                 s = d.s
-                left, top, width, height = s.outer_rect()
                 # Centred by the rule of 96 dpi, in device pixels, with the layout's size scaled;
                 # at 1.5 a position lands on the nearest pixel that Qt's own coordinates reach.
                 slack = 0 if scale == 2 else 2

@@ -75,7 +75,10 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Section"), "graphics")
         self.assertEqual(self.field("Version"), "1.0.0")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
-        self.assertEqual(self.field("Recommends"), "qt6-translations-l10n")
+        # Qt's translations, and what a Wayland session reads the screen through.
+        self.assertEqual(self.field("Recommends").split(", "),
+                         ["qt6-translations-l10n", "xdg-desktop-portal", "libpipewire-0.3-0",
+                          "pipewire", "xwayland"])
 
     def test_depends_on_every_library_of_the_program_and_on_the_fonts(self):
         depends = self.depends()

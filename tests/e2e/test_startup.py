@@ -20,9 +20,7 @@ class StartupTest(SessionTest):
         s.move_mouse(10, 10)
         s.start()
         # 1024 x 768: left = (1024 - 300) / 2, top = (768 - 374) / 2, with the layout's size.
-        x, y, _, _ = s.client_geometry()
-        left, _, top, _ = s.frame_extents()
-        self.assertEqual((x - left, y - top), (362, 197))
+        self.assertEqual(s.outer_rect()[:2], (362, 197))
         self.assertEqual(s.outer_size(), (296, 330))
         location = s.run(["xdotool", "getmouselocation"])
         self.assertRegex(location, r"^x:512 y:384 ")

@@ -37,7 +37,6 @@ _x11.XGetWindowProperty.argtypes = [
     ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.c_void_p)]
-_x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
 
 # A window may be gone by the time it is asked about: the error is ignored instead of ending
 # the test process, as Xlib's default handler would.
@@ -55,6 +54,9 @@ class WindowLife:
         self.mapped = None  # (title, width, height) at the first map
         self.titles = []
         self.sizes = []
+        # As the last event that carries it said: asked of the server, the size would be the
+        # one of the moment this client, running behind, gets to the event.
+        self.size = None
 
 
 class MapWatcher:
@@ -111,8 +113,10 @@ class MapWatcher:
                 _x11.XSelectInput(self._display, window,
                                   _STRUCTURE_NOTIFY_MASK | _PROPERTY_CHANGE_MASK)
                 _x11.XFlush(self._display)
+                life = WindowLife()
+                life.size = struct.unpack_from("ii", raw, 56)
                 with self._lock:
-                    self._windows[window] = WindowLife()
+                    self._windows[window] = life
             return
         if kind == _REPARENT_NOTIFY:
             # The window manager takes a window into its frame before it maps it, and the
@@ -121,9 +125,15 @@ class MapWatcher:
             event_window, window = struct.unpack_from("LL", raw, 32)
             if event_window != self._root:
                 return
-        elif kind in (_MAP_NOTIFY, _CONFIGURE_NOTIFY):
+        elif kind == _MAP_NOTIFY:
             event_window, window = struct.unpack_from("LL", raw, 32)
             if event_window != window:
+                return
+        elif kind == _CONFIGURE_NOTIFY:
+            # Reported by the root while the window is its child (before its own events were
+            # asked for), then by the window itself.
+            event_window, window = struct.unpack_from("LL", raw, 32)
+            if event_window not in (window, self._root):
                 return
         elif kind == _PROPERTY_NOTIFY:
             window, atom = struct.unpack_from("LL", raw, 32)
@@ -136,8 +146,10 @@ class MapWatcher:
         if life is None:
             return
         title = self._title(window)
-        size = self._size(window)
         with self._lock:
+            if kind == _CONFIGURE_NOTIFY:
+                life.size = struct.unpack_from("ii", raw, 56)
+            size = life.size
             if kind in (_MAP_NOTIFY, _REPARENT_NOTIFY) and life.mapped is None:
                 life.mapped = (title,) + size
             if life.mapped is not None:
@@ -161,11 +173,3 @@ class MapWatcher:
             if text:
                 return text.decode("utf-8", errors="replace")
         return ""
-
-    def _size(self, window):
-        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
-        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
-        _x11.XGetGeometry(self._display, window, ctypes.byref(root), ctypes.byref(x),
-                          ctypes.byref(y), ctypes.byref(width), ctypes.byref(height),
-                          ctypes.byref(border), ctypes.byref(depth))
-        return width.value, height.value

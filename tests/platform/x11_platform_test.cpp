@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/x11_platform.h"
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
@@ -348,17 +349,21 @@ TEST(X11PlatformWithoutDisplayTest, SaysWhyAndReadsNothing) {
 
 TEST_F(X11PlatformTest, WaylandSessionIsReported) {
   struct Case {
-    const char* variable;
-    const char* value;
+    const char* sessionType;
+    const char* waylandDisplay;
   };
-  for (const Case& c :
-       {Case{"WAYLAND_DISPLAY", "wayland-0"}, Case{"XDG_SESSION_TYPE", "wayland"}}) {
-    ScopedEnv env(c.variable, c.value);
-    EXPECT_NE(CreateNativePlatform()->UnavailableReason().find("Wayland"), std::string::npos)
-        << c.variable;
+  for (const Case& c : {Case{nullptr, "wayland-0"}, Case{"wayland", nullptr}}) {
+    ScopedEnv type("XDG_SESSION_TYPE", c.sessionType);
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.waylandDisplay);
+    // Alone, X11 cannot read a Wayland session's pixels and says so.
+    EXPECT_NE(CreateX11Platform(false)->UnavailableReason().find("Wayland"), std::string::npos)
+        << (c.sessionType ? c.sessionType : c.waylandDisplay);
+    // Serving only the window beside the Wayland platform, it refuses nothing.
+    EXPECT_EQ(CreateX11Platform(true)->UnavailableReason(), "");
   }
   ScopedEnv x11("XDG_SESSION_TYPE", "x11");
   EXPECT_EQ(CreateNativePlatform()->UnavailableReason(), "");
+  EXPECT_EQ(CreateX11Platform(false)->UnavailableReason(), "");
 }
 
 // Other depths: channels narrower than 8 bits, and a colour map instead of channel masks.

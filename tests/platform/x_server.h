@@ -9,7 +9,9 @@
 namespace vermandol::testing {
 
 // A private Xvfb for one test suite, optionally with openbox on it. Xvfb picks a free display
-// number and reports it once it accepts connections, so nothing is guessed or slept on.
+// number and reports it once it accepts connections, so nothing is guessed or slept on. The
+// C++ tests' own starter, as scripts/lib/xserver.sh is the shell scripts': in process, so that
+// the server ends with the test program and readiness is awaited on X events.
 class XServer {
  public:
   XServer() = default;

@@ -15,15 +15,16 @@ for tool in wine wineserver Xvfb openbox xdotool xclip xprop xmessage import con
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-session.XXXXXX")
-xvfb="" wm="" picker="" other=""
+picker="" other=""
+. "$(dirname "$0")/../../scripts/lib/xserver.sh"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
 cleanup() {
-  for pid in $other $picker $wm; do kill "$pid" 2>/dev/null; done
+  for pid in $other $picker; do kill "$pid" 2>/dev/null; done
   timeout 20 wineserver -k >/dev/null 2>&1
   timeout 20 wineserver -w >/dev/null 2>&1
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
+  xserver_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -47,17 +48,7 @@ active_is() { [ "$(t xdotool getactivewindow)" = "$1" ]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # ---- display, window manager, prefix, program ----------------------------------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
-wm_running() { t xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-wait_for 10 wm_running ||
-  { echo "FAIL: openbox did not start"; exit 1; }
+xserver_start 1920x1080 openbox || { echo "FAIL: no X server with openbox"; exit 1; }
 limit=180 t wine wineboot -i >/dev/null 2>&1 </dev/null
 
 # The colour that the tiled root shows at a screen point.

@@ -70,4 +70,6 @@ class Win32Platform final : public Platform {
 
 std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<Win32Platform>(); }
 
+void PrepareWindowSystem() {}
+
 }  // namespace vermandol::os

@@ -17,6 +17,8 @@
 #undef max
 
 #include "platform/platform.h"
+#include "platform/session.h"
+#include "platform/x11/x11_platform.h"
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
@@ -132,19 +134,13 @@ bool MainMonitor(Display* dpy, Window root, Rect& rect) {
   return true;
 }
 
-bool IsWaylandSession() {
-  const char* session = std::getenv("XDG_SESSION_TYPE");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (session != nullptr && std::string_view(session) == "wayland") ||
-         (wayland != nullptr && *wayland != '\0');
-}
-
 // X11 coordinates on the wire are 16-bit.
 int ClampToWire(int v) { return std::clamp(v, -32768, 32767); }
 
 class X11Platform final : public Platform {
  public:
-  X11Platform() : m_display(XOpenDisplay(nullptr)) {
+  explicit X11Platform(bool insideWayland)
+      : m_display(XOpenDisplay(nullptr)), m_insideWayland(insideWayland) {
     if (m_display == nullptr) return;
     const int screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, screen);
@@ -263,7 +259,7 @@ class X11Platform final : public Platform {
   }
 
   std::string UnavailableReason() override {
-    if (IsWaylandSession())
+    if (!m_insideWayland && CurrentSession() == Session::Wayland)
       return Utf8ToCp1252(
           "Cette session Wayland ne laisse pas lire les pixels de l'écran ni la position de la "
           "souris hors de la fenêtre : ouvrez une session X11 (Xorg) pour utiliser Vermandol.");
@@ -354,6 +350,7 @@ class X11Platform final : public Platform {
   }
 
   Display* m_display;
+  bool m_insideWayland;
   Window m_root = 0;
   Colormap m_colormap = 0;
   bool m_trueColor = false;
@@ -370,6 +367,8 @@ class X11Platform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<X11Platform>(); }
+std::unique_ptr<Platform> CreateX11Platform(bool insideWayland) {
+  return std::make_unique<X11Platform>(insideWayland);
+}
 
 }  // namespace vermandol::os

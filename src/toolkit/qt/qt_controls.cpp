@@ -255,6 +255,11 @@ class FormWidget final : public QWidget, public WidgetLink {
       // equals the client area's present one is taken by openbox for an old client fault and
       // ignored, and a window mapped where its frame belongs would stay there.
       setGeometry(QRect(frameTopLeft + QPoint(m_frame.left(), m_frame.top()), client));
+      // Qt's frame sides are rounded to its device-independent pixels (a side of 1 pixel
+      // counts 2 at a scale of 2): on a scaled screen the frame's own place follows, which
+      // Qt offsets by the sides in device pixels. It differs from the client area's place
+      // just asked for, so openbox takes it.
+      if (ScaleFactor() != 1.0) windowHandle()->setFramePosition(frameTopLeft);
     } else {
       resize(client);
     }

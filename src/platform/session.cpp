@@ -1,0 +1,19 @@
+#include "platform/session.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace vermandol::os {
+
+Session DetectSession(const char* sessionType, const char* waylandDisplay) {
+  const std::string_view type = sessionType != nullptr ? sessionType : "";
+  if (type == "x11") return Session::X11;
+  if (type == "wayland") return Session::Wayland;
+  return waylandDisplay != nullptr && *waylandDisplay != '\0' ? Session::Wayland : Session::X11;
+}
+
+Session CurrentSession() {
+  return DetectSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
+}
+
+}  // namespace vermandol::os

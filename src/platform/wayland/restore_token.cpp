@@ -1,0 +1,52 @@
+#include "platform/wayland/restore_token.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdlib>
+
+namespace vermandol::os {
+namespace {
+
+constexpr std::size_t kMaxTokenLength = 256;
+
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+bool IsTokenText(const std::string& token) {
+  return !token.empty() && token.size() <= kMaxTokenLength &&
+         std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+}  // namespace
+
+std::filesystem::path RestoreTokenPath(const char* xdgStateHome, const char* home) {
+  constexpr const char* kFile = "vermandol/screen-cast-token";
+  if (IsAbsolute(xdgStateHome)) return std::filesystem::path(xdgStateHome) / kFile;
+  if (IsAbsolute(home)) return std::filesystem::path(home) / ".local/state" / kFile;
+  return {};
+}
+
+std::filesystem::path RestoreTokenPath() {
+  return RestoreTokenPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+std::string ReadRestoreToken(const std::filesystem::path& file) {
+  if (file.empty()) return {};
+  QFile in(QString::fromStdString(file.string()));
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  std::string token = in.read(kMaxTokenLength + 2).trimmed().toStdString();
+  return IsTokenText(token) ? token : std::string();
+}
+
+bool WriteRestoreToken(const std::filesystem::path& file, const std::string& token) {
+  if (file.empty() || !IsTokenText(token)) return false;
+  if (!QDir().mkpath(QString::fromStdString(file.parent_path().string()))) return false;
+  QSaveFile out(QString::fromStdString(file.string()));
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QByteArray bytes = QByteArray::fromStdString(token + "\n");
+  return out.write(bytes) == bytes.size() && out.commit();
+}
+
+}  // namespace vermandol::os

@@ -1,0 +1,7 @@
+#include "platform/wayland/wayland_platform.h"
+
+namespace vermandol::os {
+
+std::unique_ptr<Platform> CreateWaylandPlatform(std::unique_ptr<Platform>) { return nullptr; }
+
+}  // namespace vermandol::os

@@ -1,0 +1,276 @@
+"""A headless GNOME Wayland session of its own, for tests.
+
+GnomeSession starts a private D-Bus session bus, mutter as a headless Wayland compositor with one
+virtual monitor (and XWayland), PipeWire with WirePlumber, and lets the bus start the desktop
+portal and its GNOME back end when first asked. All of it runs with a private HOME and
+XDG_RUNTIME_DIR, and all of it ends when the session closes, also when the test fails or is
+killed: this process adopts every orphan of the session (a child subreaper), its direct children
+die with it, and close() ends every process below it.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+class SessionError(RuntimeError):
+    """The session could not be started; the message says which part and why."""
+
+
+def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
+    """Polls until condition() returns a true value, which it returns; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(
+                f"timed out after {timeout} s waiting for {what() if callable(what) else what}")
+        time.sleep(interval)
+
+
+def _end_with_parent():
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _descendants(root):
+    """Every process whose chain of parents leads to root."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The command name may hold spaces and parentheses: the fields follow the last ')'.
+        ppid = int(stat[stat.rindex(b")") + 2:].split()[1])
+        children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+REQUIRED_PROGRAMS = ("dbus-daemon", "mutter", "Xwayland", "pipewire", "wireplumber")
+REQUIRED_FILES = ("/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-gnome")
+
+
+class GnomeSession:
+    def __init__(self, width=1920, height=1080, x11=True, screen_cast_portal=True,
+                 log_dir=None):
+        """screen_cast_portal=False gives the portal no back ends, as on a desktop whose portal
+        has no screen casts."""
+        self.width, self.height = width, height
+        self.x11 = x11
+        self.screen_cast_portal = screen_cast_portal
+        self.processes = []
+        self.folder = tempfile.mkdtemp(prefix="vermandol-wayland-")
+        # VERMANDOL_WAYLAND_LOGS keeps the logs of every process for a look after the test.
+        self.log_dir = log_dir or os.environ.get("VERMANDOL_WAYLAND_LOGS") or self.folder
+        if self.log_dir != self.folder:
+            self.log_dir = tempfile.mkdtemp(prefix="session-", dir=self.log_dir)
+        self.env = {}
+        self._closed = False
+        self._connection = None
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    # Start and end.
+
+    def _start(self):
+        missing = [p for p in REQUIRED_PROGRAMS if not shutil.which(p)]
+        missing += [f for f in REQUIRED_FILES if not os.path.exists(f)]
+        if missing:
+            raise SessionError("missing for the GNOME Wayland session: " + ", ".join(missing)
+                               + " (scripts/deps.sh test installs them)")
+        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+        runtime = os.path.join(self.folder, "runtime")
+        home = os.path.join(self.folder, "home")
+        os.mkdir(runtime, 0o700)
+        os.mkdir(home, 0o700)
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("XDG_", "DBUS_", "WAYLAND_", "PIPEWIRE_", "QT_", "GDK_"))
+               and key not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_STATE_HOME=os.path.join(home, ".local/state"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland",
+                   XDG_SESSION_DESKTOP="gnome", WAYLAND_DISPLAY="wayland-0",
+                   GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", GTK_A11Y="none",
+                   LC_ALL="C.UTF-8")
+        if not self.screen_cast_portal:
+            env["XDG_DESKTOP_PORTAL_DIR"] = os.path.join(self.folder, "no-portals")
+            os.mkdir(env["XDG_DESKTOP_PORTAL_DIR"])
+        self.env = env
+        bus = os.path.join(runtime, "bus")
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        # The bus starts the portals on demand with its own environment, which is this one.
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
+                    "--address=unix:path=" + bus], name="dbus-daemon")
+        self._wait(lambda: os.path.exists(bus), 10, "the session bus")
+        mutter = ["mutter", "--headless", "--wayland", "--wayland-display", "wayland-0",
+                  "--virtual-monitor", f"{self.width}x{self.height}"]
+        if not self.x11:
+            mutter.append("--no-x11")
+        self.spawn(mutter, name="mutter")
+        self.wait_for_bus_name("org.gnome.Mutter.RemoteDesktop", 30)
+        self.spawn(["pipewire"], name="pipewire")
+        self._wait(lambda: os.path.exists(os.path.join(runtime, "pipewire-0")), 10,
+                   "the PipeWire socket")
+        self.spawn(["wireplumber"], name="wireplumber")
+        if self.x11:
+            self.env["DISPLAY"] = self._wait(self._x_display, 30, "XWayland's display")
+            self.env["XAUTHORITY"] = self._wait(self._x_authority, 10,
+                                                "XWayland's authority file")
+            # What GNOME's session manager does: the programs that the bus starts (the portal's
+            # dialogs) reach XWayland, and so can stand above the X11 window that asks.
+            self._bus("UpdateActivationEnvironment", "(a{ss})", ({
+                name: self.env[name] for name in ("DISPLAY", "XAUTHORITY")},), None)
+
+    def _x_display(self):
+        # mutter opens XWayland's display on the first free number; the lock file tells ours.
+        for number in range(0, 64):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}") and self._owned_by_us(number):
+                return f":{number}"
+        return None
+
+    def _wait(self, condition, timeout, what):
+        def ready():
+            self.check_alive()
+            return condition()
+        try:
+            return wait_for(ready, timeout, what=what)
+        except AssertionError as error:
+            raise SessionError(f"{error}; logs: " + "; ".join(
+                f"{name}: {self.log(name)[-600:]}" for name, _ in self.processes)) from None
+
+    def _x_authority(self):
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        names = [n for n in os.listdir(runtime) if n.startswith(".mutter-Xwaylandauth.")]
+        return os.path.join(runtime, names[0]) if names else None
+
+    @staticmethod
+    def _owned_by_us(number):
+        # mutter reserves the display with a lock file holding its own or XWayland's pid.
+        try:
+            with open(f"/tmp/.X{number}-lock") as f:
+                pid = int(f.read().strip())
+        except (OSError, ValueError):
+            return False
+        return pid in _descendants(os.getpid())
+
+    def spawn(self, args, name=None, env=None, **kwargs):
+        name = name or os.path.basename(args[0])
+        log = open(os.path.join(self.log_dir, name + ".log"), "ab")
+        options = dict(stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        options.update(kwargs)
+        try:
+            process = subprocess.Popen(args, env=env or self.env, preexec_fn=_end_with_parent,
+                                       **options)
+        except OSError as error:
+            raise SessionError(f"cannot start {args[0]}: {error}") from error
+        finally:
+            log.close()
+        self.processes.append((name, process))
+        return process
+
+    def check_alive(self):
+        for name, process in self.processes:
+            if process.poll() is not None:
+                raise SessionError(f"{name} ended with {process.returncode}: " + self.log(name))
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.log_dir, name + ".log"), "rb") as f:
+                return f.read()[-3000:].decode(errors="replace")
+        except OSError:
+            return ""
+
+    def close(self):
+        if self._closed:
+            return
+        self._closed = True
+        if self._connection is not None:
+            self._connection.close_sync(None)
+        # What the test started first, then the session's own processes in reverse order;
+        # what remains (XWayland, the portals that the bus started) is killed after them.
+        for _, process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(3)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+            for pipe in (process.stdin, process.stdout):
+                if pipe:
+                    pipe.close()
+        for _ in range(3):
+            rest = _descendants(os.getpid())
+            if not rest:
+                break
+            for pid in rest:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            self._reap()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    @staticmethod
+    def _reap(timeout=3.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                return
+            if pid == 0:
+                time.sleep(0.02)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # The bus.
+
+    def _bus(self, method, signature, args, reply):
+        if self._connection is None:
+            self._connection = Gio.DBusConnection.new_for_address_sync(
+                self.env["DBUS_SESSION_BUS_ADDRESS"],
+                Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        result = self._connection.call_sync(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+            GLib.Variant(signature, args), GLib.VariantType(reply) if reply else None,
+            Gio.DBusCallFlags.NONE, 10000, None)
+        return result.unpack() if result else None
+
+    def wait_for_bus_name(self, name, timeout):
+        self._wait(lambda: self._bus("NameHasOwner", "(s)", (name,), "(b)")[0], timeout,
+                   f"{name} on the session bus")
