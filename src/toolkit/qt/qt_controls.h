@@ -43,6 +43,9 @@ class ControlCore {
 
   // Font and colours as painted now: after a change of the control or of the user's palette.
   virtual void ApplyLook() = 0;
+  // The enter and exit handlers of a control that takes the focus; nothing for the others.
+  virtual void RunEnter() {}
+  virtual void RunExit() {}
   // A point of the widget that shows the control's background, for tests that read pixels.
   virtual QPoint BackgroundProbe() const { return QPoint(1, 1); }
 
