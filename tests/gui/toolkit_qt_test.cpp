@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
@@ -153,6 +154,28 @@ TEST_F(QtToolkitTest, OuterGeometryKeepsWhatWasAskedWhenTheFrameComes) {
   EXPECT_EQ(form->Left(), 5);
   driver->ProcessEvents();
   EXPECT_EQ(WidgetOf(*form)->frameGeometry().topLeft(), QPoint(5, -37));
+}
+
+// For a while after the program places the window, a position that the window system reports
+// is one from before the request and is undone; after that, a move is the user's and stays.
+TEST_F(QtToolkitTest, AMoveRightAfterThePlacingIsUndoneALaterOneIsTheUsers) {
+  const StoppedClock clock;
+  driver->ShowAndActivate(*form);
+  form->SetLeft(40);
+  driver->ProcessEvents();
+  QWindow* native = WidgetOf(*form)->windowHandle();
+  native->setFramePosition(QPoint(70, native->framePosition().y()));
+  driver->ProcessEvents();
+  EXPECT_EQ(form->Left(), 40);
+
+  Clock::Advance(std::chrono::milliseconds(500));
+  native->setFramePosition(QPoint(90, native->framePosition().y()));
+  driver->ProcessEvents();
+  EXPECT_EQ(form->Left(), 90);
+  // The program's next request keeps the user's position.
+  form->SetTop(form->Top() + 10);
+  driver->ProcessEvents();
+  EXPECT_EQ(form->Left(), 90);
 }
 
 // A window manager that maximizes the window is obeyed: the form reads what it became, a size

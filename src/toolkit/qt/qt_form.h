@@ -1,14 +1,16 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/clock.h"
 #include "toolkit/qt/qt_control_impl.h"
 #include "toolkit/qt/qt_native_frame.h"
 
@@ -146,7 +148,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     }
     m_applying = false;
     m_outerPos = frameTopLeft;
-    if (m_everShown) m_sinceApplied.start();
+    if (m_everShown) m_appliedAt = Clock::Now();
   }
   void ApplyOuterPosition() {
     const QPoint target = m_outerPos;
@@ -162,7 +164,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     }
     m_applying = false;
     m_outerPos = target;
-    if (m_everShown) m_sinceApplied.start();
+    if (m_everShown) m_appliedAt = Clock::Now();
   }
   // The window manager's frame becomes known only after the window is shown: the outer size
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
@@ -173,7 +175,7 @@ class FormWidget final : public QWidget, public WidgetLink {
       m_everShown = true;
       // What was asked before the showing (the activation's sizes among it) stands while the
       // window manager frames the window.
-      m_sinceApplied.start();
+      m_appliedAt = Clock::Now();
     }
     m_native.Invalidate();
     // Before the first showing only the setters place the window.
@@ -209,7 +211,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     // A frame that the window manager changes later (a restored window, another theme) is
     // its own; the outer geometry follows it.
     m_frame = Frame();
-    if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
+    if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
       // The window system may still report a geometry from before our last request (the
       // window manager's own configure while it frames the window): what we asked for stands.
       if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
@@ -236,7 +238,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     ResizeKeeping(m_outerPos);
   }
 
-  static constexpr int kSettleMs = 500;
+  static constexpr std::chrono::milliseconds kSettle{500};
 
   FormImpl& Owner() const;
 
@@ -249,8 +251,8 @@ class FormWidget final : public QWidget, public WidgetLink {
   bool m_reapplyPending = false;
   // The program asked for a geometry while the window manager held the window.
   bool m_applyOnRestore = false;
-  // Since the last outer geometry the program asked for, once shown.
-  QElapsedTimer m_sinceApplied;
+  // When the program last asked for an outer geometry, once shown.
+  std::optional<Clock::TimePoint> m_appliedAt;
   bool m_activated = false;
   bool m_quitOnClose = false;
   mutable NativeFrame m_native;
