@@ -207,28 +207,23 @@ void TForm1::CreateLayout() {
 }
 
 void TForm1::ConnectEvents() {
-  // The toolkit delivers events through its error display already; guarding here as well
-  // keeps the window sound on a backend that forgot one.
+  // The toolkit runs every event through its error display.
   auto notify = [this](void (TForm1::*handler)()) {
-    return [this, handler] { m_toolkit.Guard([this, handler] { (this->*handler)(); }); };
+    return [this, handler] { (this->*handler)(); };
   };
   auto keyPress = [this](void (TForm1::*handler)(char&)) {
-    return [this, handler](char& key) {
-      m_toolkit.Guard([this, handler, &key] { (this->*handler)(key); });
-    };
+    return [this, handler](char& key) { (this->*handler)(key); };
   };
   auto mouseDown = [this](void (TForm1::*handler)(tk::MouseButton, tk::ShiftState, int, int)) {
     return [this, handler](tk::MouseButton button, tk::ShiftState shift, int x, int y) {
-      m_toolkit.Guard([=, this] { (this->*handler)(button, shift, x, y); });
+      (this->*handler)(button, shift, x, y);
     };
   };
 
   tk::Form& form = *m_form;
   form.OnActivate = notify(&TForm1::FormActivate);
   form.OnClose = notify(&TForm1::FormClose);
-  form.OnMouseMove = [this](tk::ShiftState shift, int x, int y) {
-    m_toolkit.Guard([=, this] { FormMouseMove(shift, x, y); });
-  };
+  form.OnMouseMove = [this](tk::ShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
   form.OnMouseUp = mouseDown(&TForm1::FormMouseUp);
 
   Timer1->OnTimer = notify(&TForm1::Timer1Timer);
@@ -241,9 +236,7 @@ void TForm1::ConnectEvents() {
   Edit2->OnExit = notify(&TForm1::Edit2Exit);
   Edit2->OnKeyPress = keyPress(&TForm1::Edit2KeyPress);
   Edit2->OnMouseDown = mouseDown(&TForm1::Edit2MouseDown);
-  Edit3->OnKeyDown = [this](std::uint16_t& key, tk::ShiftState shift) {
-    m_toolkit.Guard([this, &key, shift] { Edit3KeyDown(key, shift); });
-  };
+  Edit3->OnKeyDown = [this](std::uint16_t& key, tk::ShiftState shift) { Edit3KeyDown(key, shift); };
   Edit3->OnKeyPress = keyPress(&TForm1::Edit3KeyPress);
 
   Panel3->OnClick = notify(&TForm1::Panel3Click);

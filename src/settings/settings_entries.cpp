@@ -1,5 +1,6 @@
 #include "settings/settings_entries.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -45,8 +46,6 @@ static_assert(kEntries[static_cast<int>(SettingId::Scheme)].id == SettingId::Sch
 static_assert(kEntries[static_cast<int>(SettingId::ZoomIndex)].id == SettingId::ZoomIndex);
 
 }  // namespace
-
-const std::array<SettingEntry, 4>& SettingEntries() { return kEntries; }
 
 const SettingEntry& GetSettingEntry(SettingId id) { return kEntries[static_cast<int>(id)]; }
 

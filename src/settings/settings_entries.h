@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -22,8 +21,7 @@ inline constexpr std::string_view kFullView = "maxi";
 inline constexpr std::string_view kDarkScheme = "sombre";
 inline constexpr std::string_view kLightScheme = "clair";
 
-// Every entry, in the order of their lines.
-const std::array<SettingEntry, 4>& SettingEntries();
+// The entry of an id; the entries are declared together, in the order of their lines.
 const SettingEntry& GetSettingEntry(SettingId id);
 
 // The stored text when its entry accepts it, else the entry's default.

@@ -9,15 +9,6 @@
 namespace vermandol::tk {
 namespace {
 
-// Flags of the system colour dialog call.
-constexpr std::uint32_t CC_RGBINIT = 0x1;
-constexpr std::uint32_t CC_FULLOPEN = 0x2;
-constexpr std::uint32_t CC_PREVENTFULLOPEN = 0x4;
-constexpr std::uint32_t CC_SHOWHELP = 0x8;
-constexpr std::uint32_t CC_ENABLEHOOK = 0x10;
-constexpr std::uint32_t CC_SOLIDCOLOR = 0x80;
-constexpr std::uint32_t CC_ANYCOLOR = 0x100;
-
 constexpr int kCustomColorCount = 16;
 
 std::string CustomColorName(int index) { return "Color" + std::string(1, char('A' + index)); }
@@ -60,15 +51,8 @@ bool ColorDialog::Execute() {
     if (!value.empty()) custom[n] = static_cast<std::uint32_t>(StrToInt("$" + value));
   }
 
-  std::uint32_t flags = CC_RGBINIT | CC_ENABLEHOOK;
-  if (Options & cdFullOpen) flags |= CC_FULLOPEN;
-  if (Options & cdPreventFullOpen) flags |= CC_PREVENTFULLOPEN;
-  if (Options & cdShowHelp) flags |= CC_SHOWHELP;
-  if (Options & cdSolidColor) flags |= CC_SOLIDCOLOR;
-  if (Options & cdAnyColor) flags |= CC_ANYCOLOR;
-
   ColorRef color = Resolve(Color);
-  if (!Run(color, custom, flags)) return false;
+  if (!Run(color, custom, Options)) return false;
 
   Color = color;
   for (int n = 0; n < kCustomColorCount; ++n) {

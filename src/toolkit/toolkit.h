@@ -16,7 +16,8 @@
 //
 // Texts are Windows-1252 bytes. Every event is delivered through
 // Toolkit::Guard, so an exception that escapes a handler ends that handler and is shown by the
-// default error display, and processing goes on with the next event.
+// default error display, and processing goes on with the next event. The handlers themselves
+// need no guard of their own.
 //
 // Coordinates. The window is laid out in pixels of a 96-dpi desktop and stretched by the
 // desktop's scale factor (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS), as a program that
@@ -44,6 +45,8 @@ struct Font {
   std::string name;  // "Arial", "MS Sans Serif": metric-compatible faces stand in
   int height = -11;  // negative: character height in pixels
   TColor color = clWindowText;
+
+  friend bool operator==(const Font&, const Font&) = default;
 };
 
 // The two pictures of the window, drawn for this program and kept with it.
@@ -53,7 +56,8 @@ enum class Picture { ProgramImage, PaletteButton };
 inline constexpr std::uint16_t VK_RETURN = 13;
 
 using NotifyEvent = std::function<void()>;
-// Receives a typed character before the field; set it to 0 to discard it, or replace it.
+// Receives a typed character before the field; set it to 0 to discard it, or replace it. A
+// handler that raises discards it.
 using KeyPressEvent = std::function<void(char& key)>;
 using KeyDownEvent = std::function<void(std::uint16_t& key, ShiftState shift)>;
 using MouseEvent = std::function<void(MouseButton button, ShiftState shift, int x, int y)>;
@@ -67,7 +71,8 @@ class Control {
   virtual ~Control() = default;
 
   // Position and size in the parent's client coordinates, in layout pixels (for a form: the
-  // outer rectangle on the screen, see Coordinates above).
+  // outer rectangle on the screen, see Coordinates above). A control's negative size counts
+  // as 0.
   virtual void SetBounds(int left, int top, int width, int height) = 0;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
@@ -75,7 +80,9 @@ class Control {
   virtual int Height() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual bool Visible() const = 0;
-  // Background colour; a label without a colour of its own shows its parent's.
+  // Background colour; a label without a colour of its own shows its parent's. Setting the
+  // colour or font that a control shows already changes nothing: one that shows its parent's
+  // goes on following it.
   virtual void SetColor(TColor color) = 0;
   virtual TColor Color() const = 0;
   virtual void SetFont(const Font& font) = 0;
@@ -86,7 +93,8 @@ class Control {
   // Shown when the mouse rests on the control; an empty hint shows nothing.
   virtual void SetHint(const std::string& hint) = 0;
   virtual std::string Hint() const = 0;
-  // Position in the Tab key's order; only edits and lists are tab stops.
+  // Position in the Tab key's order, equal orders in creation order, controls never given one
+  // after the others; only edits and lists are tab stops.
   virtual void SetTabOrder(int order) = 0;
 };
 
@@ -113,6 +121,7 @@ class Edit : public Control {
   NotifyEvent OnEnter;  // gets the focus from another control of the window
   NotifyEvent OnExit;   // loses the focus to another control of the window
   KeyPressEvent OnKeyPress;
+  // Every key but Tab and Shift+Tab, which move the focus as the form's keys.
   KeyDownEvent OnKeyDown;
   MouseEvent OnMouseDown;
 };
@@ -200,9 +209,9 @@ class ColorDialog {
   bool Execute();
 
  protected:
-  // Runs the system dialog on a plain initial colour and sixteen custom values, with the flags
-  // of the system call (CC_RGBINIT | CC_ENABLEHOOK | one flag per option).
-  virtual bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) = 0;
+  // Runs the system dialog on a plain initial colour and sixteen custom values, with Options.
+  virtual bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
+                   std::uint8_t options) = 0;
   // The current colour of a system-colour reference.
   virtual ColorRef Resolve(TColor color) const = 0;
 };
@@ -293,13 +302,16 @@ class Toolkit {
   // up boxes.
   void ShowException(const std::exception& error);
 
-  // Runs an event handler; an exception that escapes it goes to ShowException.
+  // Runs an event handler; an exception that escapes it goes to ShowException. False when the
+  // handler raised.
   template <class Handler>
-  void Guard(Handler&& handler) noexcept {
+  bool Guard(Handler&& handler) noexcept {
     try {
       handler();
+      return true;
     } catch (const std::exception& error) {
       ShowException(error);
+      return false;
     }
   }
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -5,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QKeySequence>
@@ -27,6 +30,8 @@ namespace {
 using tk::qt::WidgetOf;
 
 constexpr int kWaitMilliseconds = 5000;
+// Longer than any wait of a test inside a box it opened.
+constexpr int kModalLimitMilliseconds = 4 * kWaitMilliseconds;
 
 // One application object for the whole test program, made before the first toolkit and never
 // destroyed: Qt does not take well to a second one in the same process.
@@ -64,7 +69,8 @@ Qt::Key KeyOfChar(char ch) {
   return static_cast<Qt::Key>(tk::qt::FromCpChar(ch).toUpper().unicode());
 }
 
-// Finds the colour dialog as it opens and answers it from the loop of the dialog itself.
+// Finds the colour dialog as it opens and answers it from the loop of the dialog itself; closes
+// any other box that a test leaves open.
 class ColorDialogWatcher final : public QObject {
  public:
   std::deque<Driver::ColorDialogAnswer> answers;
@@ -77,6 +83,14 @@ class ColorDialogWatcher final : public QObject {
         QPointer<QColorDialog> target(dialog);
         QTimer::singleShot(0, this, [this, target] {
           if (target) Answer(*target);
+        });
+      } else if (auto* box = qobject_cast<QDialog*>(watched)) {
+        // A test that fails while its box is open would otherwise wait in the box's loop for
+        // ever: the box is closed for it, and the test fails.
+        QTimer::singleShot(kModalLimitMilliseconds, box, [box] {
+          if (!box->isVisible()) return;
+          ADD_FAILURE() << "a modal box was left open: " << box->windowTitle().toStdString();
+          box->reject();
         });
       }
     }

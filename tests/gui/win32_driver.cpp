@@ -310,6 +310,9 @@ class Win32Driver final : public Driver {
     const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16) | (extended ? (1 << 24) : 0);
     {
       HeldKeys keys(shift, vk);
+      // The modifiers go down first, each with a key-down of its own, as on a keyboard.
+      if (shift.shift) SendMessageA(target, WM_KEYDOWN, VK_SHIFT, 1);
+      if (shift.ctrl) SendMessageA(target, WM_KEYDOWN, VK_CONTROL, 1);
       if (vk != 0) SendMessageA(target, WM_KEYDOWN, vk, down);
       if (ch != 0) SendMessageA(target, WM_CHAR, static_cast<unsigned char>(ch), down);
     }

@@ -156,11 +156,11 @@ TEST_F(DialogTest, CustomColoursAreKeptAfterOkAndLostAfterCancel) {
 // The dialog's own run, seen from inside: what the window holds while it is open.
 class ScriptedColorDialog : public tk::ColorDialog {
  public:
-  std::function<bool(ColorRef&, std::array<std::uint32_t, 16>&, std::uint32_t)> run;
+  std::function<bool(ColorRef&, std::array<std::uint32_t, 16>&, std::uint8_t)> run;
 
  protected:
-  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) override {
-    return run(color, custom, flags);
+  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint8_t options) override {
+    return run(color, custom, options);
   }
   ColorRef Resolve(TColor color) const override {
     return IsSystemColor(color) ? 0x00F0F0F0 : color;
@@ -189,10 +189,10 @@ TEST_P(DialogRunTest, SamplingIsOffWhileTheDialogIsOpen) {
   ASSERT_NE(scripted, nullptr);
   form->Timer1->SetEnabled(true);
   std::optional<bool> timerWhileOpen;
-  std::uint32_t flags = 0;
-  scripted->run = [&](ColorRef& color, std::array<std::uint32_t, 16>&, std::uint32_t f) {
+  std::uint8_t options = 0;
+  scripted->run = [&](ColorRef& color, std::array<std::uint32_t, 16>&, std::uint8_t o) {
     timerWhileOpen = form->Timer1->Enabled();
-    flags = f;
+    options = o;
     if (GetParam() == Outcome::Failure) throw Exception("Pas de dialogue");
     color = 0x000000FF;
     return GetParam() == Outcome::Ok;
@@ -203,7 +203,7 @@ TEST_P(DialogRunTest, SamplingIsOffWhileTheDialogIsOpen) {
   driver->ProcessEvents();
 
   EXPECT_EQ(timerWhileOpen, std::optional<bool>(false));
-  EXPECT_EQ(flags, 0x11Bu);
+  EXPECT_EQ(options, tk::cdFullOpen | tk::cdShowHelp | tk::cdAnyColor);
   EXPECT_TRUE(form->Timer1->Enabled());
   EXPECT_EQ(form->Edit1->Text(), GetParam() == Outcome::Ok ? "255,  0,  0" : rgb);
   const auto boxes = TakeMessageBoxes();

@@ -55,8 +55,8 @@ class WindowFixture : public ::testing::Test {
   // Builds the window as the program does: layout, events, FormCreate. Not shown yet. A test
   // may hand in a toolkit that wraps the driver's one.
   TForm1& Create(tk::Toolkit* toolkit = nullptr) {
-    form = std::make_unique<TForm1>(toolkit != nullptr ? *toolkit : driver->Toolkit(), platform,
-                                    Environment());
+    m_formToolkit = toolkit != nullptr ? toolkit : &driver->Toolkit();
+    form = std::make_unique<TForm1>(*m_formToolkit, platform, Environment());
     m_timerEvent = std::move(form->Timer1->OnTimer);
     form->Timer1->OnTimer = [this] { ++swallowedTicks; };
     return *form;
@@ -77,7 +77,7 @@ class WindowFixture : public ::testing::Test {
   // Delivers the timer's event n times, as the toolkit would (through its error display),
   // whether the timer is switched on or not. Check Timer1->Enabled() for the switch itself.
   void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) m_timerEvent();
+    for (int i = 0; i < n; ++i) m_formToolkit->Guard(m_timerEvent);
   }
 
   // The screen point that lies at the given client coordinates of the window.
@@ -136,6 +136,7 @@ class WindowFixture : public ::testing::Test {
   }
 
   tk::NotifyEvent m_timerEvent;
+  tk::Toolkit* m_formToolkit = nullptr;
 };
 
 }  // namespace vermandol::test

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/x11_platform.h"
+#include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "x_server.h"
@@ -201,6 +202,30 @@ TEST_F(X11PlatformTest, CursorMovedByTheUserIsSeenByTheNextSample) {
   userMoves(300, 50);
   EXPECT_TRUE(m_platform->GetCursorPos(p));
   EXPECT_EQ(p, (Point{300, 50})) << "at the third ask";
+}
+
+// The second ask of a tick takes the first one's answer only while it is fresh.
+TEST_F(X11PlatformTest, CursorAnswerServesTheNextAskForTwoMilliseconds) {
+  Display* d = m_painter->Get();
+  const auto userMoves = [&](int x, int y) {
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+    XSync(d, False);
+  };
+  const StoppedClock clock;
+  struct Case {
+    int elapsedMs;
+    Point seen;
+  };
+  for (const Case& c : {Case{0, {10, 10}}, Case{1, {10, 10}}, Case{2, {20, 20}}}) {
+    userMoves(10, 10);
+    m_platform->ReadScreenPixel(0, 0);
+    EXPECT_EQ(m_platform->CursorPos(), (Point{10, 10}));
+    userMoves(20, 20);
+    Clock::Advance(std::chrono::milliseconds(c.elapsedMs));
+    Point p;
+    EXPECT_TRUE(m_platform->GetCursorPos(p));
+    EXPECT_EQ(p, c.seen) << c.elapsedMs << " ms later";
+  }
 }
 
 TEST_F(X11PlatformTest, ScreenIsTheMainDisplayAndCanBeSampled) {

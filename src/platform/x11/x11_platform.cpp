@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/session.h"
 #include "platform/x11/x11_platform.h"
+#include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 
@@ -170,7 +171,7 @@ class X11Platform final : public Platform {
     // A tick asks for the cursor twice in a row, microseconds apart: one round trip serves
     // both. An answer is given out to the ask right after the one that queried it, within
     // 2 ms, and never across a pixel read or a move; the ask that follows always queries.
-    const auto now = Clock::now();
+    const auto now = Clock::Now();
     const bool partner = m_cursorReusable;
     m_cursorReusable = false;
     if (partner && now - m_cursorTime < kCursorReuse) {
@@ -275,7 +276,6 @@ class X11Platform final : public Platform {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
   static constexpr auto kCursorReuse = std::chrono::milliseconds(2);
   // A window that never gets mapped stops being checked after this many calls.
   static constexpr int kMaxPendingChecks = 100;
@@ -361,7 +361,7 @@ class X11Platform final : public Platform {
   Window m_pendingTopmost = 0;
   int m_pendingChecks = 0;
   Point m_cursor;
-  Clock::time_point m_cursorTime;
+  Clock::TimePoint m_cursorTime;
   bool m_cursorReusable = false;
 };
 

@@ -1,9 +1,6 @@
 #include "toolkit/qt/qt_controls.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -15,33 +12,26 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_glyphs.h"
-#include "toolkit/qt/qt_native_frame.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace vermandol::tk::qt {
 namespace {
 
-constexpr char kControlProperty[] = "vermandolControl";
-const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 constexpr TColor kBtnText = 0x80000012;
-
-bool SameFont(const Font& a, const Font& b) {
-  return a.name == b.name && a.height == b.height && a.color == b.color;
-}
 
 // Focus moves that the window's enter and exit handlers see: the user's keyboard and mouse
 // inside the window, and the program's own SetFocus. Activation changes (another program, a
@@ -59,17 +49,6 @@ bool IsMoveInsideWindow(Qt::FocusReason reason) {
   }
 }
 
-// Qt hands the focus of a control that is being hidden to the next one of the Tab chain, as
-// for a Tab key, and that one's enter handler would take it for the user's move. The focus goes
-// to the window itself instead, as on Windows, for a reason that no handler counts as a move.
-void ReleaseFocusBeforeHiding(QWidget* widget) {
-  QWidget* window = widget->window();
-  QWidget* focus = window->focusWidget();
-  if (focus == nullptr || window == widget || (focus != widget && !widget->isAncestorOf(focus)))
-    return;
-  window->setFocus(Qt::NoFocusReason);
-}
-
 // Every control keeps its mouse events to itself: a label or a picture that does not want an
 // event must not pass it up to the form, whose mouse handlers are for its free surface only.
 void PrepareControlWidget(QWidget* widget) {
@@ -79,520 +58,14 @@ void PrepareControlWidget(QWidget* widget) {
 
 }  // namespace
 
-class FormImpl;
-
-template <class Interface>
-class ControlImpl : public Interface, public ControlCore {
- public:
-  ControlImpl(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor)
-      : ControlCore(toolkit, form, widget, *this, ownColor) {}
-
-  void SetBounds(int left, int top, int width, int height) override {
-    Widget()->setGeometry(left, top, std::max(0, width), std::max(0, height));
-    AfterBounds();
-  }
-  int Left() const override { return Widget()->x(); }
-  int Top() const override { return Widget()->y(); }
-  int Width() const override { return Widget()->width(); }
-  int Height() const override { return Widget()->height(); }
-  void SetVisible(bool visible) override {
-    if (!visible) ReleaseFocusBeforeHiding(Widget());
-    Widget()->setVisible(visible);
-  }
-  bool Visible() const override { return !Widget()->isHidden(); }
-  // Setting what the control already shows changes nothing: no repaint, and a control that
-  // takes its parent's colour or font goes on doing so.
-  void SetColor(TColor color) override {
-    if (color == EffectiveColor()) return;
-    m_color = color;
-    ApplyLook();
-  }
-  TColor Color() const override { return EffectiveColor(); }
-  void SetFont(const Font& font) override {
-    if (SameFont(font, EffectiveFont())) return;
-    m_font = font;
-    Widget()->setFont(ToQFont(font));
-    ApplyLook();
-    AfterFont();
-  }
-  Font GetFont() const override { return EffectiveFont(); }
-  void SetFontColor(TColor color) override {
-    Font font = EffectiveFont();
-    font.color = color;
-    SetFont(font);
-  }
-  TColor FontColor() const override { return EffectiveFont().color; }
-  void SetHint(const std::string& hint) override {
-    m_hint = hint;
-    Widget()->setToolTip(FromCp(hint));
-  }
-  std::string Hint() const override { return m_hint; }
-  void SetTabOrder(int order) override;
-
-  // Runs an event handler of this control through the toolkit's error display; false when it
-  // raised.
-  template <class Handler>
-  bool Run(Handler&& handler) {
-    bool finished = false;
-    m_toolkit.Guard([&] {
-      handler();
-      finished = true;
-    });
-    return finished;
-  }
-
- protected:
-  virtual void AfterBounds() {}
-  virtual void AfterFont() {}
-};
-
-class FormWidget final : public QWidget {
- public:
-  explicit FormWidget(FormImpl& owner);
-
-  // Outer geometry in Qt's device-independent pixels: the frame's once the window has been
-  // shown, the client area's before (the window manager has not framed it yet).
-  QRect Outer() const { return geometry().marginsAdded(Frame()); }
-  // Frame and title bar around the client area; zero until the window manager has framed the
-  // window, and without a window manager. Asked of the native window: the widget's own record
-  // of it is renewed only by a move, and a frame that arrives after the window manager's last
-  // move would go unseen.
-  QMargins Frame() const {
-    if (!m_everShown || !HasNativeWindow()) return {};
-    return windowHandle()->frameMargins();
-  }
-  void SetOuterSize(QSize outer) {
-    m_outer = outer;
-    if (HeldByWindowManager()) {
-      m_applyOnRestore = true;
-      return;
-    }
-    ResizeKeeping(Outer().topLeft());
-  }
-  void SetOuterPosition(QPoint topLeft) {
-    m_outerPos = topLeft;
-    if (HeldByWindowManager()) {
-      m_applyOnRestore = true;
-      return;
-    }
-    ApplyOuterPosition();
-  }
-  // What the program asked for, followed by the user's moves and resizes: a frame that is
-  // still being applied does not leak into a change of the other coordinate.
-  QSize RequestedOuterSize() const { return m_outer; }
-  QPoint RequestedOuterPosition() const { return m_outerPos; }
-  bool Activated() const { return m_activated; }
-  // The first activation's handler; on Windows it runs inside the showing, before the window's
-  // first paint, so that the first frame on screen is the activated window.
-  void ActivateOnce();
-  void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
-
-  // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
-  // top-left corner in both and scales from there by its factor.
-  QPoint DeviceOf(QPoint logical) const {
-    const QPoint origin = ScreenOrigin();
-    return origin + (logical - origin) * ScaleFactor();
-  }
-  QPoint LogicalOf(QPoint device) const {
-    const QPoint origin = ScreenOrigin();
-    return origin + (device - origin) / ScaleFactor();
-  }
-  // The outer rectangle and the client area's origin in device pixels. Qt's own geometry
-  // follows a request of the program at once, the X server's only once the window manager has
-  // carried it out; the server's is taken when it is Qt's but for Qt's rounding of a scaled frame.
-  QRect DeviceOuter() const {
-    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
-    QRect outer;
-    QPoint client;
-    if (ReadNative(outer, client) && Near(outer, scaled)) return outer;
-    return scaled;
-  }
-  QPoint DeviceClientOrigin() const {
-    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
-    QRect outer;
-    QPoint client;
-    if (ReadNative(outer, client) && Near(outer, scaled)) return client;
-    return DeviceOf(geometry().topLeft());
-  }
-
- protected:
-  bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool HasNativeWindow() const {
-    return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
-  }
-  qreal ScaleFactor() const {
-    const QScreen* s = screen();
-    return s != nullptr ? s->devicePixelRatio() : 1.0;
-  }
-  QPoint ScreenOrigin() const {
-    const QScreen* s = screen();
-    return s != nullptr ? s->geometry().topLeft() : QPoint();
-  }
-  // Within what Qt's rounding of each side of the frame and of the client area can make. A
-  // maximized window has no request of the program pending, and Qt keeps the normal frame's
-  // sides around it (a frame beyond the screen): there the X server's geometry is the one.
-  bool Near(const QRect& native, const QRect& scaled) const {
-    if (HeldByWindowManager()) return true;
-    const qreal factor = ScaleFactor();
-    const int slack = factor == 1.0 ? 0 : 2 * static_cast<int>(std::ceil(factor));
-    return std::abs(native.x() - scaled.x()) <= slack &&
-           std::abs(native.y() - scaled.y()) <= slack &&
-           std::abs(native.width() - scaled.width()) <= slack &&
-           std::abs(native.height() - scaled.height()) <= slack;
-  }
-  bool ReadNative(QRect& outer, QPoint& client) const {
-    return m_everShown && HasNativeWindow() &&
-           m_native.Read(static_cast<std::uintptr_t>(internalWinId()), outer, client);
-  }
-  // Maximized or full screen: the window manager places and sizes the window; the normal
-  // geometry is kept for when it gives the window back.
-  bool HeldByWindowManager() const {
-    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-  }
-  // The client area takes what the outer size leaves inside the frame; the frame stays where it
-  // is (a resize alone lets some window systems move it).
-  void ResizeKeeping(QPoint frameTopLeft) {
-    m_frame = Frame();
-    m_applying = true;
-    const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
-                       std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-    if (m_everShown && HasNativeWindow()) {
-      // The client area's own place, inside the frame: a request for the frame's place that
-      // equals the client area's present one is taken by openbox for an old client fault and
-      // ignored, and a window mapped where its frame belongs would stay there.
-      setGeometry(QRect(frameTopLeft + QPoint(m_frame.left(), m_frame.top()), client));
-      // Qt's frame sides are rounded to its device-independent pixels (a side of 1 pixel
-      // counts 2 at a scale of 2): on a scaled screen the frame's own place follows, which
-      // Qt offsets by the sides in device pixels. It differs from the client area's place
-      // just asked for, so openbox takes it.
-      if (ScaleFactor() != 1.0) windowHandle()->setFramePosition(frameTopLeft);
-    } else {
-      resize(client);
-    }
-    m_applying = false;
-    m_outerPos = frameTopLeft;
-    if (m_everShown) m_sinceApplied.start();
-  }
-  void ApplyOuterPosition() {
-    const QPoint target = m_outerPos;
-    m_applying = true;
-    if (!m_everShown && HasNativeWindow()) {
-      // No frame yet: the client area stands where the frame will (put right once shown).
-      setGeometry(QRect(target, size()));
-    } else {
-      // QWidget::move places the frame where the frame is known; the window's own frame
-      // position makes the window system place the frame, not the client area, where it is not.
-      move(target);
-      if (HasNativeWindow()) windowHandle()->setFramePosition(target);
-    }
-    m_applying = false;
-    m_outerPos = target;
-    if (m_everShown) m_sinceApplied.start();
-  }
-  // The window manager's frame becomes known only after the window is shown: the outer size
-  // and position asked for stay, and the client area gives way. Otherwise a move or a resize
-  // is the user's (or the program's) and becomes the new outer geometry. A maximized window is
-  // the window manager's: nothing is adopted from it and nothing is put back against it.
-  void FollowGeometry(QEvent::Type type) {
-    if (type == QEvent::Show && !m_everShown) {
-      m_everShown = true;
-      // What was asked before the showing (the activation's sizes among it) stands while the
-      // window manager frames the window.
-      m_sinceApplied.start();
-    }
-    m_native.Invalidate();
-    // Before the first showing only the setters place the window.
-    if (m_applying || !m_everShown) return;
-    if (type == QEvent::WindowStateChange) {
-      if (HeldByWindowManager()) return;
-      // Given back. Qt reports the state before the geometry, so the normal geometry and frame
-      // kept are what the window manager restores, and they are adopted as they come.
-      if (m_applyOnRestore) ApplyOnceRestored();
-      return;
-    }
-    if (HeldByWindowManager()) return;
-    if (m_applyOnRestore) {
-      ApplyOnceRestored();
-      return;
-    }
-    if (m_frame.isNull() && !Frame().isNull()) {
-      // The first frame. Not before the window is on screen: a window manager still taking the
-      // window in (its frame already known) may drop the request; the exposure comes back here.
-      if (!HasNativeWindow() || !windowHandle()->isExposed()) return;
-      // Once Qt has finished placing the window: a resize in the middle of showing it would
-      // undo the frame position that Qt is about to apply.
-      if (!m_adaptPending) {
-        m_adaptPending = true;
-        const QPoint target = m_outerPos;
-        QTimer::singleShot(0, this, [this, target] {
-          m_adaptPending = false;
-          if (m_frame.isNull() && !HeldByWindowManager()) ResizeKeeping(target);
-        });
-      }
-      return;
-    }
-    // A frame that the window manager changes later (a restored window, another theme) is
-    // its own; the outer geometry follows it.
-    m_frame = Frame();
-    if (m_sinceApplied.isValid() && m_sinceApplied.elapsed() < kSettleMs) {
-      // The window system may still report a geometry from before our last request (the
-      // window manager's own configure while it frames the window): what we asked for stands.
-      if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
-        m_reapplyPending = true;
-        QTimer::singleShot(0, this, [this] {
-          m_reapplyPending = false;
-          if (HeldByWindowManager()) return;
-          if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)
-            ResizeKeeping(m_outerPos);
-        });
-      }
-    } else if (type == QEvent::Move) {
-      m_outerPos = Outer().topLeft();
-    } else if (type == QEvent::Resize) {
-      m_outer = Outer().size();
-    }
-  }
-
-  // What the program asked for while the window was maximized is applied once the normal
-  // frame is back: placed with the maximized frame, the window would stand off by its border.
-  void ApplyOnceRestored() {
-    if (Frame() != m_frame) return;
-    m_applyOnRestore = false;
-    ResizeKeeping(m_outerPos);
-  }
-
-  static constexpr int kSettleMs = 500;
-
-  FormImpl& m_owner;
-  QPoint m_outerPos;
-  QSize m_outer;
-  QMargins m_frame;
-  bool m_everShown = false;
-  bool m_applying = false;
-  bool m_adaptPending = false;
-  bool m_reapplyPending = false;
-  // The program asked for a geometry while the window manager held the window.
-  bool m_applyOnRestore = false;
-  // Since the last outer geometry the program asked for, once shown.
-  QElapsedTimer m_sinceApplied;
-  bool m_activated = false;
-  bool m_quitOnClose = false;
-  mutable NativeFrame m_native;
-};
-
-class FormImpl final : public ControlImpl<Form> {
- public:
-  explicit FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, nullptr, clBtnFace) {}
-
-  // The widget needs its owner, so it is made after the owner's bases.
-  static std::unique_ptr<FormImpl> Create(Toolkit& toolkit) {
-    auto form = std::make_unique<FormImpl>(toolkit);
-    auto* widget = new FormWidget(*form);
-    form->AttachWidget(widget);
-    return form;
-  }
-
-  ~FormImpl() override {
-    for (ControlCore* control : m_controls) control->DetachFromForm();
-  }
-
-  FormWidget* Window() const { return static_cast<FormWidget*>(Widget()); }
-
-  void Register(ControlCore* control) { m_controls.push_back(control); }
-  void Unregister(ControlCore* control) {
-    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
-  }
-  int NextCreationIndex() const { return static_cast<int>(m_controls.size()); }
-
-  // Only the controls that take the focus are in Qt's Tab chain; they follow their tab order.
-  void UpdateTabChain() {
-    std::vector<ControlCore*> stops;
-    for (ControlCore* control : m_controls) {
-      if (control->Widget()->focusPolicy() & Qt::TabFocus) stops.push_back(control);
-    }
-    std::stable_sort(stops.begin(), stops.end(), [](ControlCore* a, ControlCore* b) {
-      return a->TabOrderValue() < b->TabOrderValue();
-    });
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-      QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
-    }
-  }
-
-  // Control
-  // Positions are device pixels of the screen; sizes set are the layout's, stretched by the
-  // desktop's scale factor; what is read back is device pixels (see toolkit.h).
-  void SetBounds(int left, int top, int width, int height) override {
-    Window()->SetOuterPosition(Window()->LogicalOf(QPoint(left, top)));
-    Window()->SetOuterSize(QSize(width, height));
-  }
-  int Left() const override { return Window()->DeviceOuter().x(); }
-  int Top() const override { return Window()->DeviceOuter().y(); }
-  int Width() const override { return Window()->DeviceOuter().width(); }
-  int Height() const override { return Window()->DeviceOuter().height(); }
-  void SetVisible(bool visible) override {
-    if (visible) {
-      ShowForm(*this, false);
-    } else {
-      Window()->hide();
-    }
-  }
-  bool Visible() const override { return Window()->isVisible(); }
-  Font GetFont() const override { return m_font.value_or(kDefaultFont); }
-  void SetTabOrder(int) override {}
-
-  void ApplyLook() override {
-    QPalette palette;
-    palette.setColor(QPalette::Window, ResolveColor(EffectiveColor()));
-    const QColor text = ResolveColor(GetFont().color);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    Window()->setPalette(palette);
-    Window()->setAutoFillBackground(true);
-  }
-
-  QPoint BackgroundProbe() const override {
-    // A point of the client area that no visible control covers.
-    const QWidget* window = Window();
-    for (int y = 0; y < window->height(); y += 2) {
-      for (int x = 0; x < window->width(); x += 2) {
-        if (window->childAt(x, y) == nullptr) return {x, y};
-      }
-    }
-    return {0, 0};
-  }
-
-  // Form
-  void SetCaption(const std::string& caption) override {
-    if (caption == m_caption) return;
-    m_caption = caption;
-    Window()->setWindowTitle(FromCp(caption));
-  }
-  std::string Caption() const override { return m_caption; }
-  void SetLeft(int left) override {
-    QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
-    device.setX(left);
-    Window()->SetOuterPosition(Window()->LogicalOf(device));
-  }
-  void SetTop(int top) override {
-    QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
-    device.setY(top);
-    Window()->SetOuterPosition(Window()->LogicalOf(device));
-  }
-  void SetWidth(int width) override {
-    Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
-  }
-  void SetHeight(int height) override {
-    Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
-  }
-  int ClientOriginX() const override { return Window()->DeviceClientOrigin().x(); }
-  int ClientOriginY() const override { return Window()->DeviceClientOrigin().y(); }
-  std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
-  void Close() override { Window()->close(); }
-
-  // Gives the focus to a control of this window, with the enter and exit handlers of a move.
-  void MoveFocus(QWidget* target);
-
-  void RunActivate() {
-    Run([this] {
-      if (OnActivate) OnActivate();
-    });
-  }
-  void RunClose() {
-    Run([this] {
-      if (OnClose) OnClose();
-    });
-  }
-  void RunMouseMove(const QMouseEvent& event) {
-    const QPoint at = event.position().toPoint();
-    Run([&] {
-      if (OnMouseMove) OnMouseMove(ShiftOf(event.modifiers()), at.x(), at.y());
-    });
-  }
-  void RunMouseUp(const QMouseEvent& event) {
-    MouseButton button;
-    if (!MouseButtonOf(event.button(), button)) return;
-    const QPoint at = event.position().toPoint();
-    Run([&] {
-      if (OnMouseUp) OnMouseUp(button, ShiftOf(event.modifiers()), at.x(), at.y());
-    });
-  }
-
- private:
-  void AttachWidget(FormWidget* widget) {
-    m_widget = widget;
-    widget->setProperty(kControlProperty, QVariant::fromValue<void*>(static_cast<Control*>(this)));
-    m_font = kDefaultFont;
-    widget->setFont(ToQFont(*m_font));
-    ApplyLook();
-  }
-
-  std::vector<ControlCore*> m_controls;
-  std::string m_caption;
-};
-
-FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr), m_owner(owner) {
-  // System menu and close button only; the frame stays sizeable.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_QuitOnClose, false);
-  m_outerPos = pos();
-  m_outer = size();
-}
-
-bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle()) FollowGeometry(QEvent::Expose);
-  return QWidget::eventFilter(watched, event);
-}
-
-bool FormWidget::event(QEvent* event) {
-  // The native window's exposure (its map) is not a widget event.
-  if (event->type() == QEvent::Show && !m_everShown && windowHandle() != nullptr)
-    windowHandle()->installEventFilter(this);
-  const bool result = QWidget::event(event);
-  switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-    case QEvent::WindowStateChange:
-      FollowGeometry(event->type());
-      break;
-    default:
-      break;
-  }
-  if (event->type() == QEvent::WindowActivate) ActivateOnce();
-  return result;
-}
-
-void FormWidget::ActivateOnce() {
-  if (m_activated) return;
-  m_activated = true;
-  m_owner.RunActivate();
-}
-
-void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_owner.RunMouseMove(*event); }
-
-void FormWidget::mouseReleaseEvent(QMouseEvent* event) { m_owner.RunMouseUp(*event); }
-
-void FormWidget::closeEvent(QCloseEvent* event) {
-  m_owner.RunClose();
-  event->accept();
-  if (m_quitOnClose) QCoreApplication::quit();
-}
-
-ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
+ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget,
                          std::optional<TColor> ownColor)
-    : m_toolkit(toolkit), m_form(form), m_widget(widget), m_self(self), m_color(ownColor) {
+    : m_toolkit(toolkit),
+      m_form(form),
+      m_widget(widget),
+      m_look(ownColor, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
   if (widget != nullptr) {
-    widget->setProperty(kControlProperty, QVariant::fromValue<void*>(&self));
+    dynamic_cast<WidgetLink&>(*widget).Link(*this);
     PrepareControlWidget(widget);
   }
   if (form != nullptr) {
@@ -606,43 +79,35 @@ ControlCore::~ControlCore() {
   delete m_widget.data();
 }
 
-Font ControlCore::EffectiveFont() const {
-  if (m_font) return *m_font;
+Font ControlCore::ParentFont() const {
   return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
 }
 
-TColor ControlCore::EffectiveColor() const {
-  if (m_color) return *m_color;
-  return m_form != nullptr ? m_form->Color() : clBtnFace;
-}
+TColor ControlCore::ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
 
-template <class Interface>
-void ControlImpl<Interface>::SetTabOrder(int order) {
-  m_tabOrder = order;
-  if (m_form != nullptr) m_form->UpdateTabChain();
-}
+Font ControlCore::EffectiveFont() const { return m_look.GetFont(ParentFont()); }
+
+TColor ControlCore::EffectiveColor() const { return m_look.Color(ParentColor()); }
 
 ControlCore* CoreOf(Control& control) { return dynamic_cast<ControlCore*>(&control); }
 
 Control* ControlOf(const QWidget* widget) {
   if (widget == nullptr) return nullptr;
-  return static_cast<Control*>(widget->property(kControlProperty).value<void*>());
+  const auto* link = dynamic_cast<const WidgetLink*>(widget);
+  return link != nullptr ? dynamic_cast<Control*>(link->Core()) : nullptr;
 }
 
 namespace {
 
-FormImpl& FormOf(Form& form) { return dynamic_cast<FormImpl&>(form); }
-
 // Widgets follow the user's palette when it changes, for the system colours they resolved.
 template <class Base>
-class Themed : public Base {
+class Themed : public Base, public WidgetLink {
  public:
   using Base::Base;
-  ControlCore* owner = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::ApplicationPaletteChange && owner != nullptr) owner->ApplyLook();
+    if (event->type() == QEvent::ApplicationPaletteChange && Core() != nullptr) Core()->ApplyLook();
     Base::changeEvent(event);
   }
 };
@@ -652,7 +117,6 @@ class LabelImpl final : public ControlImpl<Label> {
   LabelImpl(Toolkit& toolkit, FormImpl& form)
       : ControlImpl<Label>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
     auto* label = Text();
-    label->owner = this;
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMargin(0);
@@ -672,11 +136,13 @@ class LabelImpl final : public ControlImpl<Label> {
 
   void ApplyLook() override {
     QPalette palette;
-    if (m_color) palette.setColor(QPalette::Window, ResolveColor(*m_color));
-    if (m_font) palette.setColor(QPalette::WindowText, ResolveColor(m_font->color));
+    const auto& color = m_look.OwnColor();
+    const auto& font = m_look.OwnFont();
+    if (color) palette.setColor(QPalette::Window, ResolveColor(*color));
+    if (font) palette.setColor(QPalette::WindowText, ResolveColor(font->color));
     Text()->setPalette(palette);
     // Without a colour of its own the label shows whatever lies behind it.
-    Text()->setAutoFillBackground(m_color.has_value());
+    Text()->setAutoFillBackground(color.has_value());
   }
   QPoint BackgroundProbe() const override { return {0, Widget()->height() - 1}; }
 
@@ -701,10 +167,10 @@ class EditImpl;
 
 class EditWidget final : public Themed<QLineEdit> {
  public:
-  EditWidget(EditImpl& owner, QWidget* parent);
+  explicit EditWidget(QWidget* parent);
 
  protected:
-  bool event(QEvent* event) override;
+  // Tab and Shift+Tab never come here: they move the focus, as the form's keys.
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -713,14 +179,13 @@ class EditWidget final : public Themed<QLineEdit> {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  EditImpl& m_edit;
+  EditImpl& Owner() const;
 };
 
 class EditImpl final : public ControlImpl<Edit> {
  public:
   EditImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<Edit>(toolkit, &form, new EditWidget(*this, form.Widget()), clWindow) {
-    Field()->owner = this;
+      : ControlImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow) {
     Field()->setFocusPolicy(Qt::StrongFocus);
     ApplyLook();
     Field()->show();
@@ -741,7 +206,8 @@ class EditImpl final : public ControlImpl<Edit> {
   void ApplyLook() override {
     QPalette palette;
     palette.setColor(QPalette::Base, ResolveColor(EffectiveColor()));
-    if (m_font) palette.setColor(QPalette::Text, ResolveColor(m_font->color));
+    if (const auto& font = m_look.OwnFont())
+      palette.setColor(QPalette::Text, ResolveColor(font->color));
     Field()->setPalette(palette);
     Field()->update();
   }
@@ -753,17 +219,14 @@ class EditImpl final : public ControlImpl<Edit> {
       if (OnKeyDown) OnKeyDown(key, shift);
     });
   }
-  bool RunKeyPress(char& key) {
-    return Run([&] {
-      if (OnKeyPress) OnKeyPress(key);
-    });
-  }
-  void RunEnter() {
+  // The character the field receives, 0 for none.
+  char RunKeyPress(char typed) { return tk::RunKeyPress(m_toolkit, OnKeyPress, typed); }
+  void RunEnter() override {
     Run([this] {
       if (OnEnter) OnEnter();
     });
   }
-  void RunExit() {
+  void RunExit() override {
     Run([this] {
       if (OnExit) OnExit();
     });
@@ -781,12 +244,13 @@ class EditImpl final : public ControlImpl<Edit> {
   EditWidget* Field() const { return static_cast<EditWidget*>(Widget()); }
 };
 
-EditWidget::EditWidget(EditImpl& owner, QWidget* parent)
-    : Themed<QLineEdit>(parent), m_edit(owner) {
+EditWidget::EditWidget(QWidget* parent) : Themed<QLineEdit>(parent) {
   // The sunken edge is drawn by paintEvent, two pixels wide, as around a Windows edit.
   setFrame(false);
   setContentsMargins(2, 2, 2, 2);
 }
+
+EditImpl& EditWidget::Owner() const { return static_cast<EditImpl&>(*Core()); }
 
 // The key event that types `ch` into the field, replacing the one the user pressed.
 QKeyEvent TypingEvent(char ch, const QKeyEvent& original) {
@@ -813,29 +277,11 @@ QKeyEvent TypingEvent(char ch, const QKeyEvent& original) {
                    original.isAutoRepeat());
 }
 
-bool EditWidget::event(QEvent* event) {
-  // Tab and Backtab never reach keyPressEvent: Qt moves the focus with them first.
-  if (event->type() == QEvent::KeyPress) {
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
-      QPointer<EditWidget> alive(this);
-      std::uint16_t key = VirtualKeyOf(*keyEvent);
-      m_edit.RunKeyDown(key, ShiftOf(keyEvent->modifiers()));
-      if (!alive) return true;
-      if (key == 0) {
-        event->accept();
-        return true;
-      }
-    }
-  }
-  return Themed<QLineEdit>::event(event);
-}
-
 void EditWidget::keyPressEvent(QKeyEvent* event) {
   QPointer<EditWidget> alive(this);
   const std::uint16_t pressed = VirtualKeyOf(*event);
   std::uint16_t key = pressed;
-  m_edit.RunKeyDown(key, ShiftOf(event->modifiers()));
+  Owner().RunKeyDown(key, ShiftOf(event->modifiers()));
   if (!alive) return;
   const bool keyDiscarded = pressed != 0 && key == 0;
 
@@ -847,10 +293,9 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
   if (typesCharacter) {
     const std::string bytes = ToCp(text);
     const char typed = bytes.empty() ? '?' : bytes[0];
-    char ch = typed;
-    const bool accepted = m_edit.RunKeyPress(ch);
+    const char ch = Owner().RunKeyPress(typed);
     if (!alive) return;
-    if (!accepted || ch == 0) {
+    if (ch == 0) {
       event->accept();
       return;
     }
@@ -870,23 +315,23 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
 
 void EditWidget::focusInEvent(QFocusEvent* event) {
   Themed<QLineEdit>::focusInEvent(event);
-  if (IsMoveInsideWindow(event->reason())) m_edit.RunEnter();
+  if (IsMoveInsideWindow(event->reason())) Owner().RunEnter();
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* event) {
   Themed<QLineEdit>::focusOutEvent(event);
-  if (IsMoveInsideWindow(event->reason())) m_edit.RunExit();
+  if (IsMoveInsideWindow(event->reason())) Owner().RunExit();
 }
 
 void EditWidget::mousePressEvent(QMouseEvent* event) {
   QPointer<EditWidget> alive(this);
-  m_edit.RunMouseDown(*event);
+  Owner().RunMouseDown(*event);
   if (alive) Themed<QLineEdit>::mousePressEvent(event);
 }
 
 void EditWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QPointer<EditWidget> alive(this);
-  m_edit.RunMouseDown(*event);
+  Owner().RunMouseDown(*event);
   if (alive) Themed<QLineEdit>::mouseDoubleClickEvent(event);
 }
 
@@ -900,11 +345,24 @@ void EditWidget::paintEvent(QPaintEvent* event) {
   DrawSunkenEdge(painter, rect());
 }
 
+// A control that raises OnClick when its widget reports a click.
+template <class Face>
+class ClickableImpl : public ControlImpl<Face> {
+ public:
+  using ControlImpl<Face>::ControlImpl;
+
+  void RunClick() {
+    this->Run([this] {
+      if (this->OnClick) this->OnClick();
+    });
+  }
+};
+
 class PanelImpl;
 
 class PanelWidget final : public Themed<QWidget> {
  public:
-  PanelWidget(PanelImpl& owner, QWidget* parent) : Themed<QWidget>(parent), m_panel(owner) {}
+  using Themed<QWidget>::Themed;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -917,15 +375,14 @@ class PanelWidget final : public Themed<QWidget> {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  PanelImpl& m_panel;
+  PanelImpl& Owner() const;
   bool m_pressed = false;
 };
 
-class PanelImpl final : public ControlImpl<Panel> {
+class PanelImpl final : public ClickableImpl<Panel> {
  public:
   PanelImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<Panel>(toolkit, &form, new PanelWidget(*this, form.Widget()), clBtnFace) {
-    static_cast<PanelWidget*>(Widget())->owner = this;
+      : ClickableImpl<Panel>(toolkit, &form, new PanelWidget(form.Widget()), clBtnFace) {
     Widget()->show();
   }
 
@@ -944,36 +401,33 @@ class PanelImpl final : public ControlImpl<Panel> {
   void ApplyLook() override { Widget()->update(); }
 
   int BorderWidth() const { return m_borderWidth; }
-  void RunClick() {
-    Run([this] {
-      if (OnClick) OnClick();
-    });
-  }
 
  private:
   std::string m_caption;
   int m_borderWidth = 0;
 };
 
+PanelImpl& PanelWidget::Owner() const { return static_cast<PanelImpl&>(*Core()); }
+
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect all = rect();
-  painter.fillRect(all, ResolveColor(m_panel.EffectiveColor()));
+  painter.fillRect(all, ResolveColor(Owner().EffectiveColor()));
   DrawRaisedBevel(painter, all);
-  const int inset = 1 + m_panel.BorderWidth();
+  const int inset = 1 + Owner().BorderWidth();
   const QRect inside = all.adjusted(inset, inset, -inset, -inset);
   if (!inside.isValid()) return;
   painter.setClipRect(inside);
   painter.setFont(font());
-  painter.setPen(ResolveColor(m_panel.EffectiveFont().color));
-  painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, FromCp(m_panel.Caption()));
+  painter.setPen(ResolveColor(Owner().EffectiveFont().color));
+  painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, FromCp(Owner().Caption()));
 }
 
 void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton || !m_pressed) return;
   m_pressed = false;
-  if (rect().contains(event->position().toPoint())) m_panel.RunClick();
+  if (rect().contains(event->position().toPoint())) Owner().RunClick();
 }
 
 // A flat button that draws its picture itself, whole and centred on whole device pixels: the
@@ -1020,19 +474,14 @@ class GlyphButton final : public Themed<QToolButton> {
   QImage m_drawn;
 };
 
-class SpeedButtonImpl final : public ControlImpl<SpeedButton> {
+class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
  public:
   SpeedButtonImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
+      : ClickableImpl<SpeedButton>(toolkit, &form, new GlyphButton(form.Widget()), std::nullopt) {
     auto* button = static_cast<GlyphButton*>(Widget());
-    button->owner = this;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QObject::connect(button, &QToolButton::clicked, button, [this] {
-      Run([this] {
-        if (OnClick) OnClick();
-      });
-    });
+    QObject::connect(button, &QToolButton::clicked, button, [this] { RunClick(); });
     button->show();
   }
 
@@ -1047,7 +496,6 @@ class ImageImpl final : public ControlImpl<Image> {
   ImageImpl(Toolkit& toolkit, FormImpl& form)
       : ControlImpl<Image>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
     auto* label = static_cast<Themed<QLabel>*>(Widget());
-    label->owner = this;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->show();
   }
@@ -1089,21 +537,20 @@ class ComboBoxImpl;
 
 class ComboWidget final : public Themed<QComboBox> {
  public:
-  ComboWidget(ComboBoxImpl& owner, QWidget* parent) : Themed<QComboBox>(parent), m_list(owner) {}
+  using Themed<QComboBox>::Themed;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  ComboBoxImpl& m_list;
+  ComboBoxImpl& Owner() const;
 };
 
 class ComboBoxImpl final : public ControlImpl<ComboBox> {
  public:
   ComboBoxImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<ComboBox>(toolkit, &form, new ComboWidget(*this, form.Widget()), clWindow) {
+      : ControlImpl<ComboBox>(toolkit, &form, new ComboWidget(form.Widget()), clWindow) {
     auto* list = List();
-    list->owner = this;
     list->setEditable(false);
     list->setFocusPolicy(Qt::StrongFocus);
     // The list drops below the field, as a Windows drop-down list does.
@@ -1164,11 +611,13 @@ class ComboBoxImpl final : public ControlImpl<ComboBox> {
   ItemHeightDelegate* m_delegate = nullptr;
 };
 
+ComboBoxImpl& ComboWidget::Owner() const { return static_cast<ComboBoxImpl&>(*Core()); }
+
 void ComboWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect all = rect();
   const QRect inside = all.adjusted(2, 2, -2, -2);
-  painter.fillRect(inside, ResolveColor(m_list.EffectiveColor()));
+  painter.fillRect(inside, ResolveColor(Owner().EffectiveColor()));
   DrawSunkenEdge(painter, all);
 
   const int buttonWidth = std::min(17, inside.width());
@@ -1183,7 +632,7 @@ void ComboWidget::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
 
   const QRect field(inside.left(), inside.top(), button.left() - inside.left(), inside.height());
-  QColor text = ResolveColor(m_list.EffectiveFont().color);
+  QColor text = ResolveColor(Owner().EffectiveFont().color);
   if (hasFocus()) {
     painter.fillRect(field.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
     text = palette().color(QPalette::HighlightedText);
@@ -1196,62 +645,33 @@ void ComboWidget::paintEvent(QPaintEvent*) {
 
 }  // namespace
 
-void FormImpl::MoveFocus(QWidget* target) {
-  FormWidget* window = Window();
-  if (window->isActiveWindow()) {
-    target->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  // A window that is not active (not shown yet, as during its first activation, or behind
-  // another program) only records where its focus will be; Qt moves it there without events
-  // once the window is active. The handlers run now, as for a move in an active window.
-  QWidget* previous = window->focusWidget();
-  target->setFocus(Qt::OtherFocusReason);
-  if (previous == target) return;
-  if (auto* left = dynamic_cast<EditImpl*>(ControlOf(previous))) left->RunExit();
-  if (auto* entered = dynamic_cast<EditImpl*>(ControlOf(target))) entered->RunEnter();
+std::unique_ptr<Label> QtToolkit::CreateLabel(Form& parent) {
+  return std::make_unique<LabelImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<Form> MakeForm(Toolkit& toolkit) { return FormImpl::Create(toolkit); }
-
-std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<LabelImpl>(toolkit, FormOf(parent));
-}
-
-std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent) {
-  auto edit = std::make_unique<EditImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Edit> QtToolkit::CreateEdit(Form& parent) {
+  auto edit = std::make_unique<EditImpl>(*this, FormOf(parent));
   FormOf(parent).UpdateTabChain();
   return edit;
 }
 
-std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<PanelImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Panel> QtToolkit::CreatePanel(Form& parent) {
+  return std::make_unique<PanelImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<SpeedButtonImpl>(toolkit, FormOf(parent));
+std::unique_ptr<SpeedButton> QtToolkit::CreateSpeedButton(Form& parent) {
+  return std::make_unique<SpeedButtonImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent) {
-  return std::make_unique<ImageImpl>(toolkit, FormOf(parent));
+std::unique_ptr<Image> QtToolkit::CreateImage(Form& parent) {
+  return std::make_unique<ImageImpl>(*this, FormOf(parent));
 }
 
-std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent) {
-  auto list = std::make_unique<ComboBoxImpl>(toolkit, FormOf(parent));
+std::unique_ptr<ComboBox> QtToolkit::CreateComboBox(Form& parent) {
+  auto list = std::make_unique<ComboBoxImpl>(*this, FormOf(parent));
   FormOf(parent).UpdateTabChain();
   return list;
 }
-
-void ShowForm(Form& form, bool quitOnClose) {
-  FormWidget* window = FormOf(form).Window();
-  window->SetQuitOnClose(quitOnClose);
-  window->ActivateOnce();
-  window->show();
-  // Without a window manager nobody activates a new window: ask for it.
-  window->activateWindow();
-}
-
-bool HasBeenActivated(Form& form) { return FormOf(form).Window()->Activated(); }
 
 QPixmap PixmapOf(const RawPicture& picture) {
   // The image borrows the compiled-in pixels; the pixmap takes its own copy.

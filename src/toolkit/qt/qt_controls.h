@@ -6,32 +6,46 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
 
 namespace vermandol::tk::qt {
 
+class ControlCore;
 class FormImpl;
+
+// The one link from a widget of this backend to its control, set as the control takes it.
+class WidgetLink {
+ public:
+  ControlCore* Core() const { return m_core; }
+  void Link(ControlCore& core) { m_core = &core; }
+
+ protected:
+  ~WidgetLink() = default;
+
+ private:
+  ControlCore* m_core = nullptr;
+};
 
 // What every control of this backend shares: its widget, the toolkit that guards its events,
 // the form it lies on, and the look it was given.
 class ControlCore {
  public:
-  ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, Control& self,
-              std::optional<TColor> ownColor);
+  // `widget` is a WidgetLink; nullptr for the form, whose widget comes later.
+  ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor);
   ControlCore(const ControlCore&) = delete;
   ControlCore& operator=(const ControlCore&) = delete;
   virtual ~ControlCore();
 
   QWidget* Widget() const { return m_widget.data(); }
-  Control& Self() { return m_self; }
-  Toolkit& Kit() { return m_toolkit; }
-  FormImpl* OwnerForm() const { return m_form; }
   void DetachFromForm() { m_form = nullptr; }
-  int TabOrderValue() const { return m_tabOrder; }
-  int CreationIndex() const { return m_creationIndex; }
+  TabPlace TabPosition() const { return {m_tabOrder, m_creationIndex}; }
 
   // Font and colours as painted now: after a change of the control or of the user's palette.
   virtual void ApplyLook() = 0;
+  // The enter and exit handlers of a control that takes the focus; nothing for the others.
+  virtual void RunEnter() {}
+  virtual void RunExit() {}
   // A point of the widget that shows the control's background, for tests that read pixels.
   virtual QPoint BackgroundProbe() const { return QPoint(1, 1); }
 
@@ -39,15 +53,15 @@ class ControlCore {
   TColor EffectiveColor() const;
 
  protected:
+  Font ParentFont() const;
+  TColor ParentColor() const;
+
   Toolkit& m_toolkit;
   FormImpl* m_form;
   QPointer<QWidget> m_widget;
-  Control& m_self;
-  int m_tabOrder = -1;
+  std::optional<int> m_tabOrder;
   int m_creationIndex = 0;
-  // Unset: the control shows its parent's colour or font, as the parent has it now.
-  std::optional<TColor> m_color;
-  std::optional<Font> m_font;
+  ControlLook m_look;
   std::string m_hint;
 };
 
@@ -55,14 +69,6 @@ class ControlCore {
 ControlCore* CoreOf(Control& control);
 // The control whose widget this is, or nullptr.
 Control* ControlOf(const QWidget* widget);
-
-std::unique_ptr<Form> MakeForm(Toolkit& toolkit);
-std::unique_ptr<Label> MakeLabel(Toolkit& toolkit, Form& parent);
-std::unique_ptr<Edit> MakeEdit(Toolkit& toolkit, Form& parent);
-std::unique_ptr<Panel> MakePanel(Toolkit& toolkit, Form& parent);
-std::unique_ptr<SpeedButton> MakeSpeedButton(Toolkit& toolkit, Form& parent);
-std::unique_ptr<Image> MakeImage(Toolkit& toolkit, Form& parent);
-std::unique_ptr<ComboBox> MakeComboBox(Toolkit& toolkit, Form& parent);
 
 // Shows the form and asks for its activation, as the program's start does.
 void ShowForm(Form& form, bool quitOnClose);

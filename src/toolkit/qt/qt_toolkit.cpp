@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "runtime/exceptions.h"
+#include "toolkit/control_rules.h"
 #include "toolkit/native.h"
 #include "toolkit/qt/qt_controls.h"
 #include "toolkit/qt/qt_pictures.h"
@@ -24,9 +25,6 @@
 // The pictures are compiled into the library; a static library needs its resources named.
 namespace vermandol::tk::qt {
 namespace {
-
-constexpr std::uint32_t CC_SHOWHELP = 0x8;
-constexpr char kClipboardError[] = "Ne peut ouvrir le Presse-papiers";
 
 // Qt's colour dialog stores its custom colours in a settings file of Qt's own whenever a dialog
 // closes; this program writes no file but its settings file. User-scope settings of this
@@ -143,7 +141,7 @@ ColorRef QtColorDialog::Resolve(TColor color) const {
 }
 
 bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
-                        std::uint32_t flags) {
+                        std::uint8_t options) {
   const ActivationReturn activation;
   QColorDialog dialog(FromColorRef(color), m_owner.data());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
@@ -152,7 +150,7 @@ bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
     QColorDialog::setCustomColor(i, ShownCustomColor(custom[i]));
     shown[i] = QColorDialog::customColor(i).rgb();
   }
-  if (flags & CC_SHOWHELP) {
+  if (options & cdShowHelp) {
     // No help is attached: the button is there and its request goes unanswered.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
       buttons->addButton(QDialogButtonBox::Help);
@@ -197,22 +195,6 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
 
 QtToolkit::~QtToolkit() = default;
 
-std::unique_ptr<Form> QtToolkit::CreateForm() {
-  auto form = MakeForm(*this);
-  if (m_mainWindow.isNull()) m_mainWindow = CoreOf(*form)->Widget();
-  return form;
-}
-
-std::unique_ptr<Label> QtToolkit::CreateLabel(Form& parent) { return MakeLabel(*this, parent); }
-std::unique_ptr<Edit> QtToolkit::CreateEdit(Form& parent) { return MakeEdit(*this, parent); }
-std::unique_ptr<Panel> QtToolkit::CreatePanel(Form& parent) { return MakePanel(*this, parent); }
-std::unique_ptr<SpeedButton> QtToolkit::CreateSpeedButton(Form& parent) {
-  return MakeSpeedButton(*this, parent);
-}
-std::unique_ptr<Image> QtToolkit::CreateImage(Form& parent) { return MakeImage(*this, parent); }
-std::unique_ptr<ComboBox> QtToolkit::CreateComboBox(Form& parent) {
-  return MakeComboBox(*this, parent);
-}
 std::unique_ptr<Timer> QtToolkit::CreateTimer() { return std::make_unique<QtTimer>(*this); }
 
 std::unique_ptr<ColorDialog> QtToolkit::CreateColorDialog(Form& owner) {

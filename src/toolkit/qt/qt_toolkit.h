@@ -61,7 +61,7 @@ class QtColorDialog final : public ColorDialog {
   explicit QtColorDialog(QWidget* owner) : m_owner(owner) {}
 
  protected:
-  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) override;
+  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint8_t options) override;
   ColorRef Resolve(TColor color) const override;
 
  private:

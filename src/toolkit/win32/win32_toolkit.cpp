@@ -6,14 +6,15 @@
 #include <map>
 
 #include "runtime/exceptions.h"
+#include "toolkit/control_rules.h"
 #include "toolkit/native.h"
+#include "toolkit/win32/color_dialog_flags.h"
 #include "toolkit/win32/win32_controls.h"
 
 namespace vermandol::tk::win32 {
 namespace {
 
 constexpr char kUtilityClass[] = "VermandolUtility";
-constexpr char kClipboardError[] = "Ne peut ouvrir le Presse-papiers";
 constexpr char kNoTimers[] = "Pas assez de timers disponibles";
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
@@ -163,14 +164,14 @@ class ColorDialogImpl final : public ColorDialog {
 
  protected:
   // The Help button sends its request to the owner, which leaves it unanswered.
-  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint32_t flags) override {
+  bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint8_t options) override {
     static_assert(sizeof(COLORREF) == sizeof(std::uint32_t));
     CHOOSECOLORA request{};
     request.lStructSize = sizeof(request);
     request.hwndOwner = reinterpret_cast<HWND>(m_owner.NativeHandle());
     request.rgbResult = color;
     request.lpCustColors = reinterpret_cast<COLORREF*>(custom.data());
-    request.Flags = flags;
+    request.Flags = ColorDialogFlags(options);
     request.lCustData = reinterpret_cast<LPARAM>(&m_toolkit);
     request.lpfnHook = ColorDialogHook;
     if (!ChooseColorA(&request)) return false;
@@ -210,17 +211,6 @@ Win32Toolkit::~Win32Toolkit() {
 void Win32Toolkit::SetTitle(const std::string& title) { m_title = title; }
 std::string Win32Toolkit::Title() const { return m_title; }
 
-std::unique_ptr<Form> Win32Toolkit::CreateForm() { return MakeForm(*this); }
-std::unique_ptr<Label> Win32Toolkit::CreateLabel(Form& parent) { return MakeLabel(*this, parent); }
-std::unique_ptr<Edit> Win32Toolkit::CreateEdit(Form& parent) { return MakeEdit(*this, parent); }
-std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Form& parent) { return MakePanel(*this, parent); }
-std::unique_ptr<SpeedButton> Win32Toolkit::CreateSpeedButton(Form& parent) {
-  return MakeSpeedButton(*this, parent);
-}
-std::unique_ptr<Image> Win32Toolkit::CreateImage(Form& parent) { return MakeImage(*this, parent); }
-std::unique_ptr<ComboBox> Win32Toolkit::CreateComboBox(Form& parent) {
-  return MakeComboBox(*this, parent);
-}
 std::unique_ptr<Timer> Win32Toolkit::CreateTimer() {
   return std::make_unique<TimerImpl>(*this, m_utility);
 }

@@ -45,14 +45,12 @@ class Win32Toolkit : public Toolkit {
   void SetColorDialogObserver(ColorDialogObserver observer);
   const ColorDialogObserver& GetColorDialogObserver() const { return m_colorDialogObserver; }
 
-  // The hidden window that owns the timers and the clipboard.
-  HWND UtilityWindow() const { return m_utility; }
-
  protected:
   void ShowMessageBox(const MessageBoxRequest& request) override;
 
  private:
   std::string m_title;
+  // The hidden window that owns the timers and the clipboard.
   HWND m_utility = nullptr;
   // The form shown last: the owner of message boxes while no window of ours is active.
   HWND m_mainWindow = nullptr;

@@ -1,0 +1,45 @@
+#include "toolkit/control_rules.h"
+
+#include <algorithm>
+
+namespace vermandol::tk {
+
+int ClampedSize(int size) { return std::max(0, size); }
+
+bool ControlLook::SetColor(TColor color, TColor parentColor) {
+  if (color == Color(parentColor)) return false;
+  m_color = color;
+  return true;
+}
+
+bool ControlLook::SetFont(const Font& font, const Font& parentFont) {
+  if (font == GetFont(parentFont)) return false;
+  m_font = font;
+  return true;
+}
+
+bool ControlLook::SetFontColor(TColor color, const Font& parentFont) {
+  Font font = GetFont(parentFont);
+  font.color = color;
+  return SetFont(font, parentFont);
+}
+
+bool TabsBefore(const TabPlace& a, const TabPlace& b) {
+  if (a.order.has_value() != b.order.has_value()) return a.order.has_value();
+  if (a.order != b.order) return *a.order < *b.order;
+  return a.creation < b.creation;
+}
+
+std::size_t NextTabStop(std::size_t count, std::optional<std::size_t> current, bool forward) {
+  if (count == 0) return 0;
+  if (!current || *current >= count) return forward ? 0 : count - 1;
+  return forward ? (*current + 1) % count : (*current + count - 1) % count;
+}
+
+char RunKeyPress(Toolkit& toolkit, const KeyPressEvent& handler, char typed) {
+  if (!handler) return typed;
+  char key = typed;
+  return toolkit.Guard([&] { handler(key); }) ? key : 0;
+}
+
+}  // namespace vermandol::tk

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+// The edge rules of the controls that every backend keeps alike, written once.
+namespace vermandol::tk {
+
+// What the clipboard's calls throw when the clipboard cannot be opened.
+inline constexpr char kClipboardError[] = "Ne peut ouvrir le Presse-papiers";
+
+// A width, height or border as set: a negative one counts as 0.
+int ClampedSize(int size);
+
+// A control's background colour and font: its own once set, else its parent's as the parent
+// has them now. Setting the value that the control already shows changes nothing, so a
+// control that follows its parent goes on following it.
+class ControlLook {
+ public:
+  ControlLook(std::optional<TColor> color, std::optional<Font> font)
+      : m_color(color), m_font(std::move(font)) {}
+
+  TColor Color(TColor parentColor) const { return m_color.value_or(parentColor); }
+  Font GetFont(const Font& parentFont) const { return m_font.value_or(parentFont); }
+  const std::optional<TColor>& OwnColor() const { return m_color; }
+  const std::optional<Font>& OwnFont() const { return m_font; }
+
+  // Each returns whether what the control shows changed.
+  bool SetColor(TColor color, TColor parentColor);
+  bool SetFont(const Font& font, const Font& parentFont);
+  bool SetFontColor(TColor color, const Font& parentFont);
+
+ private:
+  std::optional<TColor> m_color;
+  std::optional<Font> m_font;
+};
+
+// A tab stop's place in the Tab key's order: the controls given an order come first, by order
+// and then by creation; those never given one follow in the order they were created.
+struct TabPlace {
+  std::optional<int> order;
+  int creation = 0;
+};
+bool TabsBefore(const TabPlace& a, const TabPlace& b);
+
+// Tab (forward) or Shift+Tab among `count` stops in tab order, round the form: the index that
+// gets the focus from `current`, or from outside the stops (the first or the last).
+std::size_t NextTabStop(std::size_t count, std::optional<std::size_t> current, bool forward);
+
+// The handlers of a focus move inside the window: the exit of the control left runs before the
+// enter of the one entered; a move to the control that has the focus runs neither.
+template <class Control, class Exit, class Enter>
+void RunFocusMove(Control* from, Control* to, Exit&& exit, Enter&& enter) {
+  if (from == to) return;
+  if (from != nullptr) exit(*from);
+  if (to != nullptr) enter(*to);
+}
+
+// Runs a field's key-press handler on a typed character through the toolkit's error display;
+// the character the field receives, 0 for none. A handler that raises gives the field nothing:
+// whatever it made of the character before failing is not typed.
+char RunKeyPress(Toolkit& toolkit, const KeyPressEvent& handler, char typed);
+
+}  // namespace vermandol::tk

@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/win32/win32_control_core.h"
+#include "toolkit/win32/win32_hint.h"
+
+namespace vermandol::tk::win32 {
+
+class FormImpl final : public ControlImpl<Form> {
+ public:
+  explicit FormImpl(Toolkit& toolkit);
+  ~FormImpl() override;
+
+  void SetBounds(int left, int top, int width, int height) override;
+  int Left() const override { return WindowRect().left; }
+  int Top() const override { return WindowRect().top; }
+  int Width() const override { return WindowRect().right - WindowRect().left; }
+  int Height() const override { return WindowRect().bottom - WindowRect().top; }
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return m_hwnd != nullptr && IsWindowVisible(m_hwnd); }
+
+  void SetCaption(const std::string& caption) override;
+  std::string Caption() const override;
+  void SetLeft(int left) override { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) override { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) override { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) override { SetBounds(Left(), Top(), Width(), height); }
+  int ClientOriginX() const override { return ClientOrigin().x; }
+  int ClientOriginY() const override { return ClientOrigin().y; }
+  std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
+  void Close() override {
+    if (m_hwnd != nullptr) SendMessageA(m_hwnd, WM_CLOSE, 0, 0);
+  }
+
+  void LookChanged() override;
+
+  // The child's creation index.
+  int AddChild(ControlCore* child) {
+    m_children.push_back(child);
+    return ++m_created;
+  }
+  void RemoveChild(ControlCore* child);
+  // A control of this form received the input focus.
+  void FocusEntered(ControlCore* control);
+  // Tab and Shift+Tab: the next tab stop in tab order, round the form.
+  void SelectNext(ControlCore* from, bool forward);
+  FormImpl* HintHost() override { return this; }
+  void RelayHint(HWND window, const std::string& hint, UINT message) {
+    if (m_hints) m_hints->Relay(window, hint, message);
+  }
+  void Show(bool quitOnDestroy);
+  bool Activated() const { return m_activationDone; }
+
+ protected:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  RECT WindowRect() const;
+  POINT ClientOrigin() const;
+  ControlCore* ComboOfList(HWND list) const;
+
+  std::vector<ControlCore*> m_children;
+  int m_created = 0;
+  ControlCore* m_activeControl = nullptr;
+  HWND m_savedFocus = nullptr;
+  std::unique_ptr<Hints> m_hints;
+  RECT m_lastRect{1104, 311, 1104 + 300, 311 + 374};
+  bool m_activated = false;
+  bool m_activationDone = false;
+  bool m_quitOnDestroy = false;
+};
+
+// The form of this backend, or nullptr for another toolkit's.
+FormImpl* FormOf(Form& form);
+
+}  // namespace vermandol::tk::win32
