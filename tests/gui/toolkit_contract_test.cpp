@@ -10,6 +10,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
+#include "toolkit_fixture.h"
 
 // The toolkit's edge behaviours that the window relies on, the same for every backend: built
 // and run with the driver of each.
@@ -20,77 +21,7 @@ std::string Cp(std::string_view utf8) { return Utf8ToCp1252(utf8); }
 
 using Events = std::vector<std::string>;
 
-// A form with two edits, a list, a panel, a speed button, a label and a picture, laid out apart
-// from each other so that a free surface remains around them; every event is written down.
-class ToolkitContractTest : public ::testing::Test {
- protected:
-  ToolkitContractTest() : driver(CreateDriver()), kit(driver->Toolkit()) {
-    form = kit.CreateForm();
-    form->SetBounds(100, 80, 320, 240);
-    form->SetCaption("Form1");
-    label = kit.CreateLabel(*form);
-    label->SetBounds(10, 10, 40, 13);
-    label->SetCaption("label");
-    image = kit.CreateImage(*form);
-    image->SetBounds(10, 40, 33, 32);
-    image->SetPicture(tk::Picture::ProgramImage, true);
-    edit1 = kit.CreateEdit(*form);
-    edit1->SetBounds(60, 10, 100, 24);
-    edit2 = kit.CreateEdit(*form);
-    edit2->SetBounds(60, 40, 100, 24);
-    panel = kit.CreatePanel(*form);
-    panel->SetBounds(60, 80, 100, 30);
-    panel->SetCaption("panel");
-    button = kit.CreateSpeedButton(*form);
-    button->SetBounds(170, 80, 35, 22);
-    button->SetGlyph(tk::Picture::PaletteButton);
-    list = kit.CreateComboBox(*form);
-    list->SetBounds(60, 120, 65, 22);
-    list->SetItems({"100", "125", "150"});
-    edit1->SetTabOrder(0);
-    edit2->SetTabOrder(1);
-    list->SetTabOrder(2);
-
-    edit1->OnEnter = [this] { events.push_back("enter1"); };
-    edit1->OnExit = [this] { events.push_back("exit1"); };
-    edit2->OnEnter = [this] { events.push_back("enter2"); };
-    edit2->OnExit = [this] { events.push_back("exit2"); };
-    form->OnActivate = [this] {
-      events.push_back("activate");
-      edit1->SetFocus();
-    };
-  }
-
-  ~ToolkitContractTest() override {
-    list.reset();
-    button.reset();
-    panel.reset();
-    edit2.reset();
-    edit1.reset();
-    image.reset();
-    label.reset();
-    form.reset();
-  }
-
-  void ShowAndFocusEdit1() {
-    driver->ShowAndActivate(*form);
-    edit1->SetFocus();
-    driver->ProcessEvents();
-    events.clear();
-  }
-
-  std::unique_ptr<Driver> driver;
-  tk::Toolkit& kit;
-  std::unique_ptr<tk::Form> form;
-  std::unique_ptr<tk::Label> label;
-  std::unique_ptr<tk::Image> image;
-  std::unique_ptr<tk::Edit> edit1;
-  std::unique_ptr<tk::Edit> edit2;
-  std::unique_ptr<tk::Panel> panel;
-  std::unique_ptr<tk::SpeedButton> button;
-  std::unique_ptr<tk::ComboBox> list;
-  std::vector<std::string> events;
-};
+class ToolkitContractTest : public ToolkitFixture {};
 
 TEST_F(ToolkitContractTest, ActivateRunsOnceAndFocusComesBackWithoutEvents) {
   // The focus given inside the activation handler moves at once.
