@@ -219,8 +219,14 @@ class FormWidget final : public QWidget, public WidgetLink {
         QTimer::singleShot(0, this, [this] {
           m_reapplyPending = false;
           if (HeldByWindowManager()) return;
-          if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)
+          if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos) {
+            // Putting back what was asked does not lengthen the time given to the window
+            // system: at a fractional scale Qt's rounding may never meet the request exactly,
+            // and each try would start another round.
+            const auto appliedAt = m_appliedAt;
             ResizeKeeping(m_outerPos);
+            m_appliedAt = appliedAt;
+          }
         });
       }
     } else if (type == QEvent::Move) {
