@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/command_line_run.h"
 #include "app/display_check.h"
 #include "app/executable_path.h"
 #include "app/tform1.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
   using namespace vermandol;
+  CommandLineRun commandLine(argc, argv);
+  if (commandLine.Finished()) return commandLine.Status();
   LoadDecimalSeparatorFromLocale();
   // The platform first: in a Wayland session it chooses XWayland for the window, which the
   // display check then looks for.
@@ -18,7 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;
   }
-  auto toolkit = tk::CreateNativeToolkit(argc, argv);
+  auto toolkit = tk::CreateNativeToolkit(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
   toolkit->SetTitle("Vermandol");
 
   auto platform = os::CreateNativePlatform();
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  TForm1 form(*toolkit, *platform, {RunningExecutablePath(), DefaultUserConfigDir()});
-  return toolkit->Run(form.Form());
+  TForm1 form(*toolkit, *platform,
+              commandLine.Window({RunningExecutablePath(), DefaultUserConfigDir()}));
+  return commandLine.WindowClosed(toolkit->Run(form.Form()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ struct FormEnvironment {
   std::filesystem::path executablePath;
   // Per-user configuration folder, used when the executable's folder cannot be written.
   std::filesystem::path configDir;
+  // For a single pick: sampling runs from the start and the cursor is left where it is.
+  bool sampleFromStart = false;
+  // For a single pick: receives the first captured colour, after which the window closes.
+  std::function<void(ColorRef)> onFirstCapture{};
 };
 
 // The picker's one window: the layout's controls, their handlers and the sampling state.

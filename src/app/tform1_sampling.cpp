@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "app/tform1.h"
 #include "colour/notation.h"
@@ -33,7 +34,8 @@ void TForm1::FormCreate() {
   m_form->SetTop(monitor.top + (monitor.height - m_form->Height()) / 2);
   m_form->SetLeft(monitor.left + (monitor.width - m_form->Width()) / 2);
   m_form->SetWidth(Panel_hexa->Left() + Panel_hexa->Width() + 19);
-  m_platform.SetCursorPos(monitor.left + monitor.width / 2, monitor.top + monitor.height / 2);
+  if (!m_environment.sampleFromStart)
+    m_platform.SetCursorPos(monitor.left + monitor.width / 2, monitor.top + monitor.height / 2);
   Panel3->SetColor(MakeColorRef(208, 240, 217));
   LoadCustomColors();
   m_platform.SetTopmost(m_form->NativeHandle());
@@ -84,6 +86,11 @@ void TForm1::Timer1Timer() {
     Edit1->SetText(Panel_s1->Caption());
     Edit2->SetText(Panel_s2->Caption());
     Panel2->SetColor(Panel4->Color());
+    if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
+      handOver(Panel2->Color());
+      m_form->Close();
+      return;
+    }
     if (sx != CaptureX || sy != CaptureY) {
       StillTicks = 0;
       CaptureX = sx;

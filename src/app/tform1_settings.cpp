@@ -94,6 +94,8 @@ void TForm1::FormActivate() {
   Panel_sombreClick();
   ApplyingSettings = false;
   Edit1->SetFocus();
+  // The focus in the decimal field pauses sampling, except for a single pick.
+  if (m_environment.sampleFromStart) Timer1->SetEnabled(true);
 }
 
 void TForm1::FormClose() {

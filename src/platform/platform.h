@@ -51,6 +51,12 @@ class Platform {
   virtual void SetTopmost(std::uintptr_t nativeWindow) = 0;
   // Why the screen cannot be sampled here, in the user's words; empty when it can.
   virtual std::string UnavailableReason() = 0;
+  // For a read without a window: waits until the screen can be read (a screen cast's first
+  // image), at most `timeoutMs`; why it cannot be, in the user's words, empty when it can.
+  virtual std::string AwaitScreen(int timeoutMs) {
+    (void)timeoutMs;
+    return UnavailableReason();
+  }
 };
 
 // The implementation for the system the program was built for.

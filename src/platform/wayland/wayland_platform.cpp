@@ -1,9 +1,12 @@
 #include "platform/wayland/wayland_platform.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 #include <optional>
+#include <string>
 
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/restore_token.h"
@@ -118,6 +121,33 @@ class WaylandPlatform final : public Platform {
   // The permission is asked once the window is up, and any refusal is said then.
   std::string UnavailableReason() override { return {}; }
 
+  std::string AwaitScreen(int timeoutMs) override {
+    // Without a window there is no application yet; the portal's answers need an event loop.
+    if (QCoreApplication::instance() == nullptr)
+      m_ownApplication = std::make_unique<QCoreApplication>(m_argc, m_argv);
+    Start();
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto settled = [&] {
+      return !m_failure.empty() || (m_stream != nullptr && m_stream->HasFrame()) ||
+             deadline.hasExpired();
+    };
+    if (!settled()) {
+      QEventLoop loop;
+      QTimer check;
+      QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (settled()) loop.quit();
+      });
+      check.start(50);
+      loop.exec();
+    }
+    if (!m_failure.empty()) return m_failure;
+    if (m_stream == nullptr || !m_stream->HasFrame())
+      return Utf8ToCp1252("Le partage d'écran n'a envoyé aucune image en ") +
+             std::to_string(timeoutMs / 1000) +
+             Utf8ToCp1252(" s : Vermandol ne peut pas lire les couleurs de l'écran.") + kX11Advice;
+    return {};
+  }
+
  private:
   static bool ShownThroughX11() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
@@ -172,6 +202,11 @@ class WaylandPlatform final : public Platform {
     if (m_failure.empty()) m_failure = message;
   }
 
+  // Declared first so that it outlives the portal and the stream.
+  int m_argc = 1;
+  char m_name[10] = "vermandol";
+  char* m_argv[2] = {m_name, nullptr};
+  std::unique_ptr<QCoreApplication> m_ownApplication;
   std::unique_ptr<Platform> m_x11;
   std::unique_ptr<ScreenCastPortal> m_portal;
   std::unique_ptr<PipeWireStream> m_stream;

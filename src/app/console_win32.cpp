@@ -1,0 +1,52 @@
+#include <windows.h>
+
+#include <string>
+
+#include "app/console.h"
+
+namespace vermandol {
+namespace {
+
+HANDLE g_output = nullptr;
+HANDLE g_error = nullptr;
+
+bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+void Write(HANDLE handle, std::string_view utf8) {
+  if (!Usable(handle)) return;
+  DWORD mode = 0;
+  // A console shows UTF-16 whatever its code page; a file or a pipe gets the bytes.
+  if (GetConsoleMode(handle, &mode)) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void AttachParentConsole() {
+  // Handles that the caller redirected (a pipe, a file) are inherited and kept as they are.
+  g_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  g_error = GetStdHandle(STD_ERROR_HANDLE);
+  if (Usable(g_output) && Usable(g_error)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (!Usable(g_output)) g_output = console;
+  if (!Usable(g_error)) g_error = console;
+}
+
+void WriteOutput(std::string_view utf8) { Write(g_output, utf8); }
+
+void WriteError(std::string_view utf8) { Write(g_error, utf8); }
+
+}  // namespace vermandol

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "colour/formats.h"
+
+namespace vermandol {
+
+// What the program was asked to do, read from its arguments.
+struct CommandLine {
+  enum class Action { Window, Help, Version, At, Pick };
+  Action action = Action::Window;
+  // The screen pixel of --at, in device pixels.
+  int x = 0;
+  int y = 0;
+  ColourFormat format = ColourFormat::Hex;
+  bool copy = false;
+  // The toolkit's own options (Qt's -platform, -style ...), in their order, for the toolkit.
+  std::vector<std::string> toolkitArguments;
+};
+
+struct ParsedCommandLine {
+  CommandLine commandLine;
+  // One line in French and UTF-8 saying what is wrong; empty when the arguments are sound.
+  std::string error;
+};
+
+// `arguments` without the program's name. Never throws for any input.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help, lines ending in '\n'.
+std::string UsageText();
+// The line that follows an error.
+std::string UsageHint();
+
+}  // namespace vermandol
