@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -116,9 +117,14 @@ class WindowFixture : public ::testing::Test {
   std::unique_ptr<TForm1> form;
   // Ticks that the real timer tried to deliver; they are swallowed.
   int swallowedTicks = 0;
+  // The window of a single pick, when set before Create().
+  bool sampleFromStart = false;
+  std::function<void(ColorRef)> onFirstCapture;
 
  private:
-  FormEnvironment Environment() const { return {ExecutablePath(), folder / "config"}; }
+  FormEnvironment Environment() const {
+    return {ExecutablePath(), folder / "config", sampleFromStart, onFirstCapture};
+  }
 
   static std::filesystem::path MakeFolder() {
     static std::atomic<int> counter{0};

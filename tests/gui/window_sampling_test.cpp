@@ -296,5 +296,44 @@ TEST_F(SamplingTest, DelaysBeyondTheCountsRangeNeitherWrapNorCrash) {
   }
 }
 
+// The window of a single pick differs in two points only: sampling runs from the start, the
+// cursor stays where it is; and the first capture is handed over and closes the window.
+class PickTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    platform.screen = {1920, 1080};
+    platform.pixelAt = ColourAt;
+    platform.cursor = kRest;
+  }
+};
+
+TEST_F(PickTest, SamplesFromTheStartAndLeavesTheCursorAlone) {
+  for (const bool pick : {false, true}) {
+    SCOPED_TRACE(pick ? "pick" : "window");
+    sampleFromStart = pick;
+    platform.cursorMoves.clear();
+    CreateAndActivate();
+    EXPECT_EQ(form->Timer1->Enabled(), pick);
+    EXPECT_EQ(platform.cursorMoves.size(), pick ? 0u : 1u);
+    EXPECT_TRUE(form->Edit1->Focused());
+    form.reset();
+  }
+}
+
+TEST_F(PickTest, TheFirstCaptureIsHandedOverOnceAndClosesTheWindow) {
+  std::vector<ColorRef> handed;
+  sampleFromStart = true;
+  onFirstCapture = [&handed](ColorRef colour) { handed.push_back(colour); };
+  CreateAndActivate();
+  for (int t = 0; t < 22; ++t) Tick();
+  EXPECT_TRUE(handed.empty());
+  EXPECT_TRUE(form->Form().Visible());
+  Tick(3);
+  EXPECT_EQ(handed, std::vector<ColorRef>{ColourAt(kRest.x, kRest.y)});
+  EXPECT_FALSE(form->Form().Visible());
+  // Closed as the user closes it: the settings are written.
+  EXPECT_EQ(SettingsLine(1), "2000");
+}
+
 }  // namespace
 }  // namespace vermandol::test
