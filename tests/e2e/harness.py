@@ -276,6 +276,25 @@ class Session:
         wait_stable(self.outer_rect, what="the window to settle after the start")
         return self.window
 
+    def command(self, *args):
+        """Starts the program from its private folder with these arguments, its output and
+        errors in pipes (the caller reads them, as communicate() does)."""
+        copy = os.path.join(self.folder, "vermandol")
+        if not os.path.exists(copy):
+            shutil.copy2(self.executable, copy)
+        process = subprocess.Popen([copy, *args], cwd=self.folder, env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, start_new_session=True,
+                                   preexec_fn=_end_with_parent)
+        self.add_cleanup(self._end, process)
+        return process
+
+    def run_command(self, *args, timeout=20):
+        """Runs the program to its end: (status, standard output, standard error), decoded."""
+        process = self.command(*args)
+        out, err = process.communicate(timeout=timeout)
+        return process.returncode, out.decode(), err.decode()
+
     def _find_window(self):
         if self.program.poll() is not None:
             raise AssertionError(f"the program ended with {self.program.returncode}: "
