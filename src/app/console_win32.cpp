@@ -37,7 +37,8 @@ void AttachParentConsole() {
   g_output = GetStdHandle(STD_OUTPUT_HANDLE);
   g_error = GetStdHandle(STD_ERROR_HANDLE);
   if (Usable(g_output) && Usable(g_error)) return;
-  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  // Refused with ERROR_ACCESS_DENIED when the process has a console already, which serves.
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return;
   HANDLE console =
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
