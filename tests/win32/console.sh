@@ -35,6 +35,8 @@ cases=(
 failed=0
 for case in "${cases[@]}"; do
   IFS='|' read -r status args text <<<"$case"
+  before=$failed
+  failed=0
   # Through a console (a terminal), the program started without standard handles.
   # shellcheck disable=SC2086 # the arguments are split on purpose
   console=$(script -qec "wine $(printf '%q' "$parent") --no-handles $(printf '%q' "$program") $args" \
@@ -53,5 +55,6 @@ for case in "${cases[@]}"; do
     failed=1
   fi
   [ "$failed" = 1 ] || echo "ok: $args"
+  [ "$before" = 0 ] || failed=1
 done
 exit $failed
