@@ -45,7 +45,14 @@ std::optional<bool> ToolkitOptionNeedsValue(std::string_view argument) {
   return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) { return "« " + std::string(text) + " »"; }
+// An argument as the message shows it: control characters become '?', so that the message
+// stays one line on a terminal.
+std::string Quoted(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "« " + shown + " »";
+}
 
 // Parses one coordinate; an error message when it is no 32-bit integer.
 std::string ParseCoordinate(std::string_view text, std::string_view whole, int& value) {

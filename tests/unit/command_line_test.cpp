@@ -117,6 +117,10 @@ TEST(CommandLine, SaysWhatIsWrong) {
       {{"--format=css"}, "Vermandol : --format ne va qu'avec --pick ou --at"},
       {{"--pick", "--at", "1,1"}, "Vermandol : --pick et --at ne vont pas ensemble"},
       {{"-platform"}, "Vermandol : l'option -platform attend une valeur"},
+      // The message stays one line whatever the argument holds.
+      {{"--pick", "--format=a\nb"},
+       "Vermandol : notation inconnue « a?b » pour --format (hex, hex-bare, rgb, css, hsl, "
+       "oklch)"},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
