@@ -54,17 +54,19 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual((status, out), (1, ""))
         self.assertIn("n'est sur aucun écran", err)
 
-    def test_pick_prints_the_colour_under_the_resting_pointer(self):
+    def test_pick_prints_and_copies_the_colour_under_the_resting_pointer(self):
         d, p = self.desktop, self.picker
         with open(os.path.join(p.folder, "vermandol.ini"), "wb") as f:
             f.write(b"500\r\n")
-        pick = self.command("--pick", "--format=rgb")
+        pick = self.command("--pick", "--format=rgb", "--copy")
         self.picker.answer_dialog(accept=True)
         d.solid("#12AB34")
         # The first buffers of a stream may carry no pointer position until it moves.
         for x in (100, 101, 102):
             p.move(x, 100)
         self.assertEqual(self.finish(pick), (0, "18,171,52\n", ""))
+        # Kept on XWayland's clipboard after the end, which Wayland programs read through mutter.
+        p.wait_for_clipboard(b"18,171,52")
 
 
 if __name__ == "__main__":
