@@ -302,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Dpi, DpiChangeTest,
                          testing::Values(DpiChange{120, {3, 100, 3 + 138, 100 + 36}, 185},
                                          DpiChange{144, {3, 120, 3 + 165, 120 + 44}, 222},
                                          DpiChange{192, {4, 160, 4 + 220, 160 + 58}, 296}),
-                         [](const testing::TestParamInfo<DpiChange>& info) {
-                           return std::to_string(info.param.dpi);
+                         [](const testing::TestParamInfo<DpiChange>& row) {
+                           return std::to_string(row.param.dpi);
                          });
 
 // What a message box shows, read from its window while it is open.
