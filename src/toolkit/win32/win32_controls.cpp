@@ -519,7 +519,7 @@ class ComboBoxImpl final : public TabStopImpl<ComboBox> {
   }
 
  protected:
-  // The window's height includes the opened list; the field gets the layout's height.
+  // The window's height includes the opened list; the field gets the layout's height, stretched.
   void Place() override {
     if (m_hwnd == nullptr || m_width <= 0 || m_height <= 0) return;
     const int dpi = Dpi();
