@@ -28,8 +28,8 @@
 // form's Left, Top, Width and Height as read back, its client origin, and the positions set on
 // it (SetLeft, SetTop, SetBounds' left and top). At a factor of 2, SetHeight(330) gives a window
 // 660 device pixels high, Height() reads 660, and SetTop((screen - Height()) / 2) centres it.
-// At 96 dpi, and on Windows, which scales the program's coordinates along with its window, the
-// two spaces are one.
+// Windows gives the DPI of each monitor (the program declares itself aware of it per monitor),
+// and the window takes that of the monitor it stands on. At 96 dpi the two spaces are one.
 namespace vermandol::tk {
 
 enum class MouseButton { Left, Right, Middle };

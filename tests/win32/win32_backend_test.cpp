@@ -238,6 +238,74 @@ TEST(Win32Toolkit, PanelHasARaisedOnePixelBevelAroundItsColour) {
   DeleteDC(dc);
 }
 
+// A window moved onto a monitor of another DPI: the system's rectangle, then the controls, their
+// fonts and the sizes set later at the new DPI, while the handlers keep seeing layout pixels.
+struct DpiChange {
+  int dpi;
+  RECT panel;  // the panel at 2, 80, 110 x 29 in the layout: left, top, right, bottom
+  int compactHeight;
+};
+
+void PrintTo(const DpiChange& change, std::ostream* out) { *out << change.dpi << "dpi"; }
+
+class DpiChangeTest : public testing::TestWithParam<DpiChange> {};
+
+TEST_P(DpiChangeTest, LaysTheWindowOutAgainAtTheNewDpi) {
+  const DpiChange& change = GetParam();
+  tk::win32::Win32Toolkit toolkit;
+  auto form = toolkit.CreateForm();
+  auto panel = toolkit.CreatePanel(*form);
+  panel->SetBounds(2, 80, 110, 29);
+  auto label = toolkit.CreateLabel(*form);
+  label->SetFont({"Arial", -16, clNavy});
+  label->SetCaption("X,Y :   960,  540");
+  label->SetBounds(35, 147, 24, 18);
+  const int labelWidth = label->Width();
+  int moveX = -1;
+  int moveY = -1;
+  form->OnMouseMove = [&](tk::ShiftState, int x, int y) {
+    moveX = x;
+    moveY = y;
+  };
+  const HWND window = WindowOf(*form);
+
+  RECT suggested{100, 50, 100 + 296 * change.dpi / 96, 50 + 330 * change.dpi / 96};
+  SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(change.dpi, change.dpi),
+               reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form->Left(), 100);
+  EXPECT_EQ(form->Top(), 50);
+  EXPECT_EQ(form->Width(), suggested.right - suggested.left);
+  RECT placed{};
+  GetWindowRect(WindowOf(*panel), &placed);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_EQ(placed.left, change.panel.left);
+  EXPECT_EQ(placed.top, change.panel.top);
+  EXPECT_EQ(placed.right, change.panel.right);
+  EXPECT_EQ(placed.bottom, change.panel.bottom);
+  EXPECT_EQ(panel->Width(), 110);
+  // The label's text is measured again in its font at the new DPI; what it reads back stays
+  // the layout's.
+  GetWindowRect(WindowOf(*label), &placed);
+  EXPECT_NEAR(placed.right - placed.left, labelWidth * change.dpi / 96, labelWidth / 10);
+  EXPECT_EQ(label->Width(), labelWidth);
+
+  form->SetHeight(148);
+  EXPECT_EQ(form->Height(), change.compactHeight);
+  EXPECT_EQ(form->Top(), 50);
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(200 * change.dpi / 96, 152 * change.dpi / 96));
+  EXPECT_EQ(moveX, 200);
+  EXPECT_EQ(moveY, 152);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, DpiChangeTest,
+                         testing::Values(DpiChange{120, {3, 100, 3 + 138, 100 + 36}, 185},
+                                         DpiChange{144, {3, 120, 3 + 165, 120 + 44}, 222},
+                                         DpiChange{192, {4, 160, 4 + 220, 160 + 58}, 296}),
+                         [](const testing::TestParamInfo<DpiChange>& row) {
+                           return std::to_string(row.param.dpi);
+                         });
+
 // What a message box shows, read from its window while it is open.
 struct BoxSeen {
   std::string caption;

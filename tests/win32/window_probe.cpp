@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 // caption is no longer the layout's).
 //   origin  the screen position of its client area: "x y"
 //   rect    its window rectangle as Windows has it: "left top width height"
+//   inside  its client area's size and how far its shown controls reach into it, in client
+//           coordinates: "width height right bottom"
 //   box     the text of the message box it shows, once one is up
 //   pointer x y   moves the mouse pointer through wine, the picker not needed
 //   close   closes it as its close button does
@@ -32,6 +35,22 @@ HWND Picker() {
     return window;
   }
   return nullptr;
+}
+
+struct Reach {
+  HWND parent;
+  RECT extent;
+};
+
+BOOL CALLBACK ExtendByChild(HWND child, LPARAM data) {
+  auto* reach = reinterpret_cast<Reach*>(data);
+  if (GetParent(child) != reach->parent || !IsWindowVisible(child)) return TRUE;
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, reach->parent, reinterpret_cast<POINT*>(&rect), 2);
+  reach->extent.right = std::max(reach->extent.right, rect.right);
+  reach->extent.bottom = std::max(reach->extent.bottom, rect.bottom);
+  return TRUE;
 }
 
 HWND MessageBoxWindow() {
@@ -72,6 +91,15 @@ int main(int argc, char** argv) {
     GetWindowRect(window, &rect);
     std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top);
+    return 0;
+  }
+  if (std::strcmp(command, "inside") == 0) {
+    RECT client{};
+    GetClientRect(window, &client);
+    Reach reach{window, {0, 0, 0, 0}};
+    EnumChildWindows(window, ExtendByChild, reinterpret_cast<LPARAM>(&reach));
+    std::printf("%ld %ld %ld %ld\n", client.right, client.bottom, reach.extent.right,
+                reach.extent.bottom);
     return 0;
   }
   POINT origin{0, 0};

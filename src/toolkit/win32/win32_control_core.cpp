@@ -8,6 +8,7 @@
 
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_controls.h"
+#include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -30,11 +31,12 @@ ControlCore* CoreOf(HWND hwnd) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
-HFONT FontHandle(const Font& font) {
+HFONT FontHandle(const Font& font, int dpi) {
   static std::map<std::pair<std::string, int>, HFONT> fonts;
-  const auto key = std::make_pair(font.name, font.height);
+  const int height = FontHeightAt(font.height, dpi);
+  const auto key = std::make_pair(font.name, height);
   if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
-  HFONT handle = CreateFontA(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+  HFONT handle = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   fonts.emplace(key, handle);
@@ -147,8 +149,13 @@ void ControlCore::CreateChild(DWORD exStyle, const char* className, DWORD style)
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+int ControlCore::Dpi() const { return m_form != nullptr ? m_form->Dpi() : kLayoutDpi; }
+
 void ControlCore::Place() {
-  if (m_hwnd != nullptr) MoveWindow(m_hwnd, m_left, m_top, m_width, m_height, TRUE);
+  if (m_hwnd == nullptr) return;
+  const int dpi = Dpi();
+  MoveWindow(m_hwnd, ToDevice(m_left, dpi), ToDevice(m_top, dpi), ToDevice(m_width, dpi),
+             ToDevice(m_height, dpi), TRUE);
 }
 
 Font ControlCore::ParentFont() const {

@@ -29,8 +29,9 @@ class FormImpl;
 
 // The control of a window of this backend, or nullptr.
 ControlCore* CoreOf(HWND hwnd);
-// Fonts are shared by every control that uses the same face and height, for the whole run.
-HFONT FontHandle(const Font& font);
+// Fonts are shared by every control that uses the same face and height, for the whole run. The
+// height is the layout's, stretched to `dpi`.
+HFONT FontHandle(const Font& font, int dpi);
 // The button of a mouse message; false for another message.
 bool MouseButtonOf(UINT message, MouseButton& button);
 ShiftState MouseShift(WPARAM flags);
@@ -61,6 +62,14 @@ class ControlCore {
 
   Font EffectiveFont() const { return m_look.GetFont(ParentFont()); }
   TColor EffectiveColor() const { return m_look.Color(ParentColor()); }
+  // The DPI of the monitor the form stands on, which its controls are laid out at.
+  virtual int Dpi() const;
+  HFONT DeviceFont() const { return FontHandle(EffectiveFont(), Dpi()); }
+  // The form's DPI changed: place, size and fonts at the new one.
+  void Relayout() {
+    Place();
+    LookChanged();
+  }
   // A brush of the background colour as painted now, kept for the WM_CTLCOLOR* answers.
   HBRUSH BackgroundBrush();
   // The answer to WM_CTLCOLOR*: text and background colours on the control's device context.

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "toolkit/control_rules.h"
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_control_core.h"
+#include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -30,6 +32,17 @@ HBITMAP PaletteButton() {
       static_cast<HBITMAP>(LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_PALETTE_BUTTON),
                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   return bitmap;
+}
+
+// An edge of the system's style (BDR_* bits) whose every line is one layout pixel wide: at
+// twice the layout's DPI each line takes two device pixels. The rectangle becomes what lies
+// inside the edge.
+void DrawScaledEdge(HDC dc, RECT& rect, UINT edge, int dpi) {
+  const int lines = std::max(1, ToDevice(1, dpi));
+  for (const UINT part : {edge & BDR_OUTER, edge & BDR_INNER}) {
+    if (part == 0) continue;
+    for (int i = 0; i < lines; ++i) DrawEdge(dc, &rect, part, BF_RECT | BF_ADJUST);
+  }
 }
 
 // A control that paints the whole of itself, on screen and into WM_PRINTCLIENT's context alike;
@@ -90,26 +103,38 @@ class LabelImpl final : public PaintedImpl<Label> {
  private:
   static constexpr UINT kTextFormat = DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS;
 
-  // Labels size themselves to their caption; an empty one keeps the height of a line.
+  // Labels size themselves to their caption; an empty one keeps the height of a line. The
+  // size read back is the caption's in the layout's font; the window takes the caption's in the
+  // font it shows, which a fractional DPI does not stretch evenly.
   void AutoSize() {
+    const SIZE layout = Measure(FontHandle(EffectiveFont(), kLayoutDpi));
+    m_width = layout.cx;
+    m_height = layout.cy;
+    m_deviceSize = Dpi() == kLayoutDpi ? layout : Measure(DeviceFont());
+    Place();
+  }
+  SIZE Measure(HFONT font) const {
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontHandle(EffectiveFont()));
+    HGDIOBJ old = SelectObject(dc, font);
     RECT rect{0, 0, 0, 0};
     const std::string measured = m_caption.empty() ? std::string(" ") : m_caption;
     DrawTextA(dc, measured.c_str(), static_cast<int>(measured.size()), &rect,
               kTextFormat | DT_CALCRECT);
     SelectObject(dc, old);
     DeleteDC(dc);
-    m_width = rect.right - rect.left;
-    m_height = rect.bottom - rect.top;
-    Place();
+    return {rect.right - rect.left, rect.bottom - rect.top};
+  }
+  void Place() override {
+    if (m_hwnd == nullptr) return;
+    MoveWindow(m_hwnd, ToDevice(m_left, Dpi()), ToDevice(m_top, Dpi()), m_deviceSize.cx,
+               m_deviceSize.cy, TRUE);
   }
 
   void Paint(HDC dc) override {
     RECT client;
     GetClientRect(m_hwnd, &client);
     FillRect(dc, &client, BackgroundBrush());
-    HGDIOBJ old = SelectObject(dc, FontHandle(EffectiveFont()));
+    HGDIOBJ old = SelectObject(dc, DeviceFont());
     SetTextColor(dc, ResolveColor(EffectiveFont().color));
     SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &client, kTextFormat);
@@ -117,6 +142,7 @@ class LabelImpl final : public PaintedImpl<Label> {
   }
 
   std::string m_caption;
+  SIZE m_deviceSize{0, 0};
 };
 
 // Press and release over the same control make a click, as with a push button.
@@ -220,15 +246,17 @@ class PanelImpl final : public ClickableImpl<Panel> {
   }
 
  private:
-  // A raised bevel one pixel wide, then the border, then the caption centred in what is left.
+  // A raised bevel one layout pixel wide, then the border, then the caption centred in what is
+  // left.
   void Paint(HDC dc) override {
     RECT rect;
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
-    DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
-    InflateRect(&rect, -m_borderWidth, -m_borderWidth);
+    DrawScaledEdge(dc, rect, BDR_RAISEDINNER, Dpi());
+    const int border = ToDevice(m_borderWidth, Dpi());
+    InflateRect(&rect, -border, -border);
     if (m_caption.empty()) return;
-    HGDIOBJ old = SelectObject(dc, FontHandle(EffectiveFont()));
+    HGDIOBJ old = SelectObject(dc, DeviceFont());
     SetTextColor(dc, ResolveColor(EffectiveFont().color));
     SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &rect,
@@ -259,16 +287,23 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
     const bool pressed = Pressed();
-    DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const int dpi = Dpi();
+    RECT inside = rect;
+    DrawScaledEdge(dc, inside, pressed ? EDGE_SUNKEN : EDGE_RAISED, dpi);
     if (m_glyph == nullptr) return;
     BITMAP bitmap{};
     GetObjectA(m_glyph, sizeof(bitmap), &bitmap);
-    const int offset = pressed ? 1 : 0;
-    const int x = (rect.right - bitmap.bmWidth) / 2 + offset;
-    const int y = (rect.bottom - bitmap.bmHeight) / 2 + offset;
+    const int width = ToDevice(bitmap.bmWidth, dpi);
+    const int height = ToDevice(bitmap.bmHeight, dpi);
+    const int offset = pressed ? ToDevice(1, dpi) : 0;
+    const int x = (rect.right - width) / 2 + offset;
+    const int y = (rect.bottom - height) / 2 + offset;
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, m_glyph);
-    BitBlt(dc, x, y, bitmap.bmWidth, bitmap.bmHeight, source, 0, 0, SRCCOPY);
+    // Whole factors repeat each pixel exactly; others blend rather than drop rows.
+    SetStretchBltMode(dc, dpi % kLayoutDpi == 0 ? COLORONCOLOR : HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchBlt(dc, x, y, width, height, source, 0, 0, bitmap.bmWidth, bitmap.bmHeight, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
   }
@@ -295,8 +330,8 @@ class ImageImpl final : public PaintedImpl<Image> {
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
     if (m_icon == nullptr) return;
-    const int width = m_stretch ? rect.right : 32;
-    const int height = m_stretch ? rect.bottom : 32;
+    const int width = m_stretch ? rect.right : ToDevice(32, Dpi());
+    const int height = m_stretch ? rect.bottom : ToDevice(32, Dpi());
     DrawIconEx(dc, 0, 0, m_icon, width, height, 0, nullptr, DI_NORMAL);
   }
 
@@ -378,7 +413,7 @@ class EditImpl final : public TabStopImpl<Edit> {
 
   void LookChanged() override {
     if (m_hwnd == nullptr) return;
-    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
+    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DeviceFont()), TRUE);
     Invalidate();
   }
   // Tab selects the whole text before the field's enter event runs.
@@ -417,8 +452,8 @@ class EditImpl final : public TabStopImpl<Edit> {
         MouseButton button = MouseButton::Left;
         MouseButtonOf(message, button);
         const ShiftState shift = MouseShift(wParam);
-        const int x = GET_X_LPARAM(lParam);
-        const int y = GET_Y_LPARAM(lParam);
+        const int x = ToLayout(GET_X_LPARAM(lParam), Dpi());
+        const int y = ToLayout(GET_Y_LPARAM(lParam), Dpi());
         if (OnMouseDown) Fire([&] { OnMouseDown(button, shift, x, y); });
         return result;
       }
@@ -468,12 +503,14 @@ class ComboBoxImpl final : public TabStopImpl<ComboBox> {
   }
   void SetItemHeight(int height) override {
     m_itemHeight = height;
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, height);
+    if (m_hwnd != nullptr) SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, ToDevice(height, Dpi()));
   }
   void LookChanged() override {
     if (m_hwnd == nullptr) return;
-    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
-    if (m_itemHeight > 0) SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, m_itemHeight);
+    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DeviceFont()), TRUE);
+    if (m_itemHeight > 0) {
+      SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, ToDevice(m_itemHeight, Dpi()));
+    }
     Place();
     Invalidate();
   }
@@ -482,16 +519,19 @@ class ComboBoxImpl final : public TabStopImpl<ComboBox> {
   }
 
  protected:
-  // The window's height includes the opened list; the field gets the layout's height.
+  // The window's height includes the opened list; the field gets the layout's height, stretched.
   void Place() override {
     if (m_hwnd == nullptr || m_width <= 0 || m_height <= 0) return;
-    MoveWindow(m_hwnd, m_left, m_top, m_width, m_height + kDropDownHeight, TRUE);
+    const int dpi = Dpi();
+    const int height = ToDevice(m_height, dpi);
+    MoveWindow(m_hwnd, ToDevice(m_left, dpi), ToDevice(m_top, dpi), ToDevice(m_width, dpi),
+               height + ToDevice(kDropDownHeight, dpi), TRUE);
     RECT rect;
     GetWindowRect(m_hwnd, &rect);
     const LRESULT field = SendMessageA(m_hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
     const int frame = (rect.bottom - rect.top) - static_cast<int>(field);
-    if (field != CB_ERR && m_height - frame > 0 && rect.bottom - rect.top != m_height) {
-      SendMessageA(m_hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), m_height - frame);
+    if (field != CB_ERR && height - frame > 0 && rect.bottom - rect.top != height) {
+      SendMessageA(m_hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - frame);
     }
   }
 

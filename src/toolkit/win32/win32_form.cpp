@@ -23,7 +23,14 @@ FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtn
                   m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
                   m_lastRect.bottom - m_lastRect.top, nullptr, nullptr, Instance(),
                   static_cast<ControlCore*>(this));
-  if (m_hwnd != nullptr) m_hints = std::make_unique<Hints>(m_hwnd);
+  if (m_hwnd == nullptr) return;
+  m_hints = std::make_unique<Hints>(m_hwnd);
+  // Created with the layout's size, which the monitor's DPI stretches.
+  m_dpi = WindowDpi(m_hwnd);
+  if (m_dpi != kLayoutDpi) {
+    SetBounds(m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
+              m_lastRect.bottom - m_lastRect.top);
+  }
 }
 
 FormImpl::~FormImpl() {
@@ -43,10 +50,27 @@ POINT FormImpl::ClientOrigin() const {
 }
 
 void FormImpl::SetBounds(int left, int top, int width, int height) {
+  PlaceOuter(left, top, ToDevice(width, m_dpi), ToDevice(height, m_dpi));
+}
+
+void FormImpl::PlaceOuter(int left, int top, int width, int height) {
   m_lastRect = {left, top, left + width, top + height};
-  if (m_hwnd != nullptr) {
-    SetWindowPos(m_hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (m_hwnd == nullptr) return;
+  m_placing = true;
+  SetWindowPos(m_hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  m_placing = false;
+}
+
+void FormImpl::DpiChanged(int dpi, const RECT& suggested) {
+  m_dpi = dpi;
+  RECT rect = suggested;
+  // A move of the program's own onto the other monitor ends where the program asked; the size
+  // is the system's, the old one at the new DPI.
+  if (m_placing) OffsetRect(&rect, m_lastRect.left - rect.left, m_lastRect.top - rect.top);
+  SetWindowPos(m_hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  for (ControlCore* child : m_children) child->Relayout();
+  RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void FormImpl::SetVisible(bool visible) {
@@ -143,11 +167,14 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       FillRect(reinterpret_cast<HDC>(wParam), &client, BackgroundBrush());
       return 0;
     }
+    case WM_DPICHANGED:
+      DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_MOUSEMOVE:
       if (OnMouseMove) {
         const ShiftState shift = MouseShift(wParam);
-        const int x = GET_X_LPARAM(lParam);
-        const int y = GET_Y_LPARAM(lParam);
+        const int x = ToLayout(GET_X_LPARAM(lParam), m_dpi);
+        const int y = ToLayout(GET_Y_LPARAM(lParam), m_dpi);
         Fire([&] { OnMouseMove(shift, x, y); });
       }
       return 0;
@@ -157,8 +184,8 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       MouseButton button = MouseButton::Left;
       MouseButtonOf(message, button);
       const ShiftState shift = MouseShift(wParam);
-      const int x = GET_X_LPARAM(lParam);
-      const int y = GET_Y_LPARAM(lParam);
+      const int x = ToLayout(GET_X_LPARAM(lParam), m_dpi);
+      const int y = ToLayout(GET_Y_LPARAM(lParam), m_dpi);
       if (OnMouseUp) Fire([&] { OnMouseUp(button, shift, x, y); });
       return Default(message, wParam, lParam);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/win32/win32_control_core.h"
+#include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_hint.h"
 
 namespace vermandol::tk::win32 {
@@ -23,10 +24,13 @@ class FormImpl final : public ControlImpl<Form> {
 
   void SetCaption(const std::string& caption) override;
   std::string Caption() const override;
-  void SetLeft(int left) override { SetBounds(left, Top(), Width(), Height()); }
-  void SetTop(int top) override { SetBounds(Left(), top, Width(), Height()); }
-  void SetWidth(int width) override { SetBounds(Left(), Top(), width, Height()); }
-  void SetHeight(int height) override { SetBounds(Left(), Top(), Width(), height); }
+  // Positions are the screen's device pixels, sizes the layout's (see toolkit.h).
+  void SetLeft(int left) override { PlaceOuter(left, Top(), Width(), Height()); }
+  void SetTop(int top) override { PlaceOuter(Left(), top, Width(), Height()); }
+  void SetWidth(int width) override { PlaceOuter(Left(), Top(), ToDevice(width, m_dpi), Height()); }
+  void SetHeight(int height) override {
+    PlaceOuter(Left(), Top(), Width(), ToDevice(height, m_dpi));
+  }
   int ClientOriginX() const override { return ClientOrigin().x; }
   int ClientOriginY() const override { return ClientOrigin().y; }
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
@@ -35,6 +39,7 @@ class FormImpl final : public ControlImpl<Form> {
   }
 
   void LookChanged() override;
+  int Dpi() const override { return m_dpi; }
 
   // The child's creation index.
   int AddChild(ControlCore* child) {
@@ -58,6 +63,10 @@ class FormImpl final : public ControlImpl<Form> {
 
  private:
   RECT WindowRect() const;
+  // The outer rectangle in device pixels.
+  void PlaceOuter(int left, int top, int width, int height);
+  // The window came onto a monitor of another DPI; `suggested` is the system's rectangle for it.
+  void DpiChanged(int dpi, const RECT& suggested);
   POINT ClientOrigin() const;
   ControlCore* ComboOfList(HWND list) const;
 
@@ -67,6 +76,9 @@ class FormImpl final : public ControlImpl<Form> {
   HWND m_savedFocus = nullptr;
   std::unique_ptr<Hints> m_hints;
   RECT m_lastRect{1104, 311, 1104 + 300, 311 + 374};
+  int m_dpi = kLayoutDpi;
+  // Inside a move or resize of the program's own.
+  bool m_placing = false;
   bool m_activated = false;
   bool m_activationDone = false;
   bool m_quitOnDestroy = false;

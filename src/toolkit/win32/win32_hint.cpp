@@ -1,6 +1,9 @@
 #include "toolkit/win32/win32_hint.h"
 
 #include <algorithm>
+#include <map>
+
+#include "toolkit/win32/win32_dpi.h"
 
 namespace vermandol::tk::win32 {
 namespace {
@@ -8,30 +11,53 @@ namespace {
 constexpr char kHintClass[] = "VermandolHint";
 constexpr UINT_PTR kShowTimer = 0x4801;
 constexpr UINT_PTR kHideTimer = 0x4802;
-// The box stands this far below the mouse's hot spot, clear of the arrow.
+// In layout pixels: the box stands this far below the mouse's hot spot, clear of the arrow,
+// which the system stretches by the DPI as it does the window.
 constexpr int kBelowCursor = 20;
 constexpr int kPaddingX = 2;
 constexpr int kPaddingY = 2;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
-// The system's font for tool tips and status bars.
-HFONT HintFont() {
-  static HFONT font = [] {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-      if (HFONT created = CreateFontIndirectA(&metrics.lfStatusFont)) return created;
-    }
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+using MetricsForDpiCall = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+
+// The system's font for tool tips and status bars at a DPI (Windows 10 1607 on), or at the
+// system's DPI on older systems.
+HFONT HintFont(int dpi) {
+  static std::map<int, HFONT> fonts;
+  if (const auto it = fonts.find(dpi); it != fonts.end()) return it->second;
+  static const auto forDpi = [] {
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32 == nullptr ? nullptr
+                             : reinterpret_cast<MetricsForDpiCall>(reinterpret_cast<void*>(
+                                   GetProcAddress(user32, "SystemParametersInfoForDpi")));
   }();
+  HFONT font = nullptr;
+  NONCLIENTMETRICSW wide{};
+  wide.cbSize = sizeof(wide);
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (forDpi != nullptr &&
+      forDpi(SPI_GETNONCLIENTMETRICS, sizeof(wide), &wide, 0, static_cast<UINT>(dpi))) {
+    font = CreateFontIndirectW(&wide.lfStatusFont);
+  } else if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    font = CreateFontIndirectA(&metrics.lfStatusFont);
+  }
+  if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  fonts.emplace(dpi, font);
   return font;
 }
 
-SIZE TextSize(const std::string& text) {
+// The box keeps the DPI it was shown at.
+int BoxDpi(HWND box) {
+  const auto dpi = static_cast<int>(GetWindowLongPtrA(box, GWLP_USERDATA));
+  return dpi > 0 ? dpi : kLayoutDpi;
+}
+
+SIZE TextSize(const std::string& text, int dpi) {
   SIZE size{0, 0};
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, HintFont());
+  HGDIOBJ old = SelectObject(dc, HintFont(dpi));
   GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
@@ -53,10 +79,11 @@ LRESULT CALLBACK HintWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       FillRect(dc, &rect, GetSysColorBrush(COLOR_INFOBK));
       char text[512] = {};
       const int length = GetWindowTextA(hwnd, text, sizeof(text));
-      HGDIOBJ old = SelectObject(dc, HintFont());
+      const int dpi = BoxDpi(hwnd);
+      HGDIOBJ old = SelectObject(dc, HintFont(dpi));
       SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
       SetBkMode(dc, TRANSPARENT);
-      TextOutA(dc, kPaddingX, kPaddingY, text, length);
+      TextOutA(dc, ToDevice(kPaddingX, dpi), ToDevice(kPaddingY, dpi), text, length);
       SelectObject(dc, old);
       EndPaint(hwnd, &ps);
       return 0;
@@ -164,8 +191,11 @@ void Hints::Show() {
   if (m_box == nullptr) return;
   POINT cursor{0, 0};
   GetCursorPos(&cursor);
-  const SIZE text = TextSize(m_text);
-  RECT frame{0, 0, text.cx + 2 * kPaddingX, text.cy + 2 * kPaddingY};
+  // At the DPI of the control's window, which is the form's.
+  const int dpi = WindowDpi(m_control);
+  SetWindowLongPtrA(m_box, GWLP_USERDATA, dpi);
+  const SIZE text = TextSize(m_text, dpi);
+  RECT frame{0, 0, text.cx + 2 * ToDevice(kPaddingX, dpi), text.cy + 2 * ToDevice(kPaddingY, dpi)};
   AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
@@ -176,8 +206,8 @@ void Hints::Show() {
   GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& area = monitor.rcMonitor;
   int x = std::max<int>(area.left, std::min<int>(cursor.x, area.right - width));
-  int y = cursor.y + kBelowCursor;
-  if (y + height > area.bottom) y = cursor.y - height - 2;
+  int y = cursor.y + ToDevice(kBelowCursor, dpi);
+  if (y + height > area.bottom) y = cursor.y - height - ToDevice(2, dpi);
 
   SetWindowTextA(m_box, m_text.c_str());
   SetWindowPos(m_box, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -1,0 +1,60 @@
+#include "toolkit/win32/win32_dpi.h"
+
+#include <cstdint>
+
+namespace vermandol::tk::win32 {
+namespace {
+
+// The nearest whole number to numerator / denominator, a half away from zero (denominator > 0).
+int RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+  const std::int64_t half = denominator / 2;
+  return static_cast<int>(numerator >= 0 ? (numerator + half) / denominator
+                                         : -((-numerator + half) / denominator));
+}
+
+// From shellscalingapi.h, which older SDKs lack.
+constexpr int kEffectiveDpi = 0;
+using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+template <class Call>
+Call Lookup(const char* library, const char* name) {
+  HMODULE module = GetModuleHandleA(library);
+  if (module == nullptr) module = LoadLibraryA(library);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+int ToDevice(int layout, int dpi) {
+  return RoundedQuotient(static_cast<std::int64_t>(layout) * dpi, kLayoutDpi);
+}
+
+int FontHeightAt(int layoutHeight, int dpi) {
+  return static_cast<int>(static_cast<std::int64_t>(layoutHeight) * dpi / kLayoutDpi);
+}
+
+int ToLayout(int device, int dpi) {
+  return dpi > 0 ? RoundedQuotient(static_cast<std::int64_t>(device) * kLayoutDpi, dpi) : device;
+}
+
+int WindowDpi(HWND window) {
+  static const auto forWindow = Lookup<GetDpiForWindowCall>("user32.dll", "GetDpiForWindow");
+  static const auto forMonitor = Lookup<GetDpiForMonitorCall>("shcore.dll", "GetDpiForMonitor");
+  if (forWindow != nullptr && window != nullptr) {
+    if (const UINT dpi = forWindow(window); dpi > 0) return static_cast<int>(dpi);
+  }
+  if (forMonitor != nullptr && window != nullptr) {
+    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    UINT x = 0;
+    UINT y = 0;
+    if (SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)) && x > 0) return static_cast<int>(x);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : kLayoutDpi;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kLayoutDpi;
+}
+
+}  // namespace vermandol::tk::win32
