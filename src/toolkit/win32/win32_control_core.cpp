@@ -89,10 +89,7 @@ void RegisterClasses() {
 
 ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, Control& self,
                          std::optional<TColor> color)
-    : m_toolkit(toolkit),
-      m_form(form),
-      m_self(self),
-      m_look(color, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
+    : ControlState(toolkit, form, color), m_self(self) {
   if (m_form != nullptr) m_creationIndex = m_form->AddChild(this);
 }
 
@@ -150,12 +147,6 @@ void ControlCore::CreateChild(DWORD exStyle, const char* className, DWORD style)
 void ControlCore::Place() {
   if (m_hwnd != nullptr) MoveWindow(m_hwnd, m_left, m_top, m_width, m_height, TRUE);
 }
-
-Font ControlCore::ParentFont() const {
-  return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
-}
-
-TColor ControlCore::ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
 
 HBRUSH ControlCore::BackgroundBrush() {
   const COLORREF color = ResolveColor(EffectiveColor());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/win32/win32_module.h"
+
 namespace vermandol::tk::win32 {
 namespace {
 
@@ -12,8 +14,6 @@ constexpr UINT_PTR kHideTimer = 0x4802;
 constexpr int kBelowCursor = 20;
 constexpr int kPaddingX = 2;
 constexpr int kPaddingY = 2;
-
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
 // The system's font for tool tips and status bars.
 HFONT HintFont() {
