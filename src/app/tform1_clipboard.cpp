@@ -1,7 +1,7 @@
 #include <chrono>
-#include <thread>
 
 #include "app/tform1.h"
+#include "runtime/clock.h"
 
 namespace vermandol {
 
@@ -19,7 +19,7 @@ void TForm1::CopyWithFeedback(tk::Panel& feedback, Copy&& copy) {
     feedback.SetCaption(saved);
     throw;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Clock::Pause(std::chrono::milliseconds(500));
   feedback.SetCaption(saved);
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/clock.h"
 
 #include <optional>
+#include <thread>
 
 namespace vermandol {
 namespace {
@@ -13,6 +14,14 @@ std::optional<Clock::TimePoint>& Stopped() {
 }  // namespace
 
 Clock::TimePoint Clock::Now() { return Stopped() ? *Stopped() : std::chrono::steady_clock::now(); }
+
+void Clock::Pause(std::chrono::milliseconds duration) {
+  if (Stopped()) {
+    *Stopped() += duration;
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
+}
 
 void Clock::Stop() { Stopped() = Now(); }
 

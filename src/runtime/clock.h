@@ -10,6 +10,8 @@ class Clock {
   using TimePoint = std::chrono::steady_clock::time_point;
 
   static TimePoint Now();
+  // Blocks the thread for this long; a stopped clock moves on by it instead, at once.
+  static void Pause(std::chrono::milliseconds duration);
 
   // Tests: the clock stands still at its present reading until moved or resumed.
   static void Stop();

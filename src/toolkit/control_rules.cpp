@@ -24,6 +24,29 @@ bool ControlLook::SetFontColor(TColor color, const Font& parentFont) {
   return SetFont(font, parentFont);
 }
 
+bool LabelCaption::Set(const std::string& caption) {
+  if (caption == m_caption) return false;
+  m_caption = caption;
+  return true;
+}
+
+const std::string& LabelCaption::Measured() const {
+  static const std::string kSpace = " ";
+  return m_caption.empty() ? kSpace : m_caption;
+}
+
+void TimerState::SetInterval(int milliseconds) {
+  if (milliseconds == m_interval) return;
+  m_interval = milliseconds;
+  Rearm();
+}
+
+void TimerState::SetEnabled(bool enabled) {
+  if (enabled == m_enabled) return;
+  m_enabled = enabled;
+  Rearm();
+}
+
 bool TabsBefore(const TabPlace& a, const TabPlace& b) {
   if (a.order.has_value() != b.order.has_value()) return a.order.has_value();
   if (a.order != b.order) return *a.order < *b.order;

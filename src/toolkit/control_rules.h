@@ -14,6 +14,9 @@ inline constexpr char kClipboardError[] = "Ne peut ouvrir le Presse-papiers";
 // A width, height or border as set: a negative one counts as 0.
 int ClampedSize(int size);
 
+// The font of a form that was given none, and so of its controls.
+inline const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
+
 // A control's background colour and font: its own once set, else its parent's as the parent
 // has them now. Setting the value that the control already shows changes nothing, so a
 // control that follows its parent goes on following it.
@@ -44,6 +47,73 @@ struct TabPlace {
   int creation = 0;
 };
 bool TabsBefore(const TabPlace& a, const TabPlace& b);
+
+// What a control of every backend keeps: the toolkit that guards its events, the form it lies
+// on (the backend's own form type; none for the form itself), its place in the Tab order, its
+// look and its hint. A control shows its form's font and colour until it has its own; the form
+// shows the default font and the button face.
+template <class FormType>
+class ControlState {
+ public:
+  ControlState(const ControlState&) = delete;
+  ControlState& operator=(const ControlState&) = delete;
+
+  void DetachFromForm() { m_form = nullptr; }
+  TabPlace TabPosition() const { return {m_tabOrder, m_creationIndex}; }
+  Font EffectiveFont() const { return m_look.GetFont(ParentFont()); }
+  TColor EffectiveColor() const { return m_look.Color(ParentColor()); }
+
+ protected:
+  ControlState(Toolkit& toolkit, FormType* form, std::optional<TColor> ownColor)
+      : m_toolkit(toolkit),
+        m_form(form),
+        m_look(ownColor, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {}
+  ~ControlState() = default;
+
+  Font ParentFont() const { return m_form != nullptr ? m_form->GetFont() : kDefaultFont; }
+  TColor ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
+
+  Toolkit& m_toolkit;
+  FormType* m_form;
+  std::optional<int> m_tabOrder;
+  int m_creationIndex = 0;
+  ControlLook m_look;
+  std::string m_hint;
+};
+
+// A label's caption. The label sizes itself to it in its font, whatever size was asked.
+class LabelCaption {
+ public:
+  // False when the label shows this caption already: nothing to measure or repaint.
+  bool Set(const std::string& caption);
+  const std::string& Text() const { return m_caption; }
+  // What the label measures: an empty caption measures as one space, so the label keeps the
+  // height of a line.
+  const std::string& Measured() const;
+
+ private:
+  std::string m_caption;
+};
+
+// The switch and the interval of every backend's timer: off, with one second, at first.
+// Setting the state it has already changes nothing, so a running timer keeps its interval and
+// a stream of switchings on (every mouse move over the window) cannot starve its ticks.
+class TimerState : public Timer {
+ public:
+  void SetInterval(int milliseconds) final;
+  int Interval() const final { return m_interval; }
+  void SetEnabled(bool enabled) final;
+  bool Enabled() const final { return m_enabled; }
+
+ protected:
+  // After a change: the system timer starts afresh when on with a positive interval, and
+  // stops otherwise.
+  virtual void Rearm() = 0;
+
+ private:
+  int m_interval = 1000;
+  bool m_enabled = false;
+};
 
 // Tab (forward) or Shift+Tab among `count` stops in tab order, round the form: the index that
 // gets the focus from `current`, or from outside the stops (the first or the last).

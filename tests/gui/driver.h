@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ class Driver {
   virtual void ShowAndActivate(tk::Form& form) = 0;
   // Delivers the events that are waiting.
   virtual void ProcessEvents() = 0;
+  // Delivers events until the condition holds; false when it still does not after five seconds.
+  virtual bool WaitFor(const std::function<bool()>& condition) = 0;
 
   enum class Key { Return, KeypadEnter, Tab, Backtab, Backspace, Delete, Left, Right, Home, End };
   // A character typed on the keyboard into the control that has the focus ('a', '.', '\b').
@@ -76,6 +79,18 @@ class Driver {
 
   // The colour a control is painted with, system-colour references resolved.
   virtual ColorRef PaintedColor(tk::Control& control) = 0;
+
+  // A box that the toolkit shows itself (with no message box hook), as it is on the screen.
+  struct MessageBoxSeen {
+    std::string caption;
+    std::string text;
+    tk::MessageIcon icon = tk::MessageIcon::None;
+    bool modal = false;
+  };
+  // The toolkit's boxes open now.
+  virtual std::vector<MessageBoxSeen> OpenMessageBoxes() = 0;
+  // The user presses OK on the box that is active; it closes once its loop runs again.
+  virtual void CloseMessageBox() = 0;
 };
 
 // The driver of the toolkit this build uses.

@@ -13,11 +13,13 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <deque>
+#include <functional>
 
 #include "driver.h"
 #include "toolkit/native.h"
@@ -181,6 +183,10 @@ class QtDriver final : public Driver {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+  }
+
+  bool WaitFor(const std::function<bool()>& condition) override {
+    return QTest::qWaitFor(condition, kWaitMilliseconds);
   }
 
   void TypeChar(char ch, tk::ShiftState shift) override {
@@ -351,6 +357,27 @@ class QtDriver final : public Driver {
     const QPoint at = widget == window ? probe : widget->mapTo(window, probe);
     const QImage image = window->grab().toImage();
     return tk::qt::ToColorRef(image.pixelColor(at));
+  }
+
+  std::vector<MessageBoxSeen> OpenMessageBoxes() override {
+    std::vector<MessageBoxSeen> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      const tk::MessageIcon icon = box->icon() == QMessageBox::Critical ? tk::MessageIcon::Error
+                                   : box->icon() == QMessageBox::Information
+                                       ? tk::MessageIcon::Information
+                                       : tk::MessageIcon::None;
+      open.push_back(
+          {tk::qt::ToCp(box->windowTitle()), tk::qt::ToCp(box->text()), icon, box->isModal()});
+    }
+    return open;
+  }
+
+  void CloseMessageBox() override {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->button(QMessageBox::Ok)->click();
+    }
   }
 
  private:

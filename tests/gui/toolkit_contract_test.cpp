@@ -499,6 +499,122 @@ TEST_F(ToolkitContractTest, ErrorBoxesDoNotPileUp) {
   EXPECT_EQ(shown, (std::vector<std::string>{denied, "autre.", denied}));
 }
 
+// Mouse moves over the window switch the timer on again and again; each must leave the running
+// interval alone, or the tick would never come while the mouse moves.
+TEST_F(ToolkitContractTest, SwitchingOnARunningTimerKeepsItsInterval) {
+  auto sampling = kit.CreateTimer();
+  auto moves = kit.CreateTimer();
+  EXPECT_FALSE(sampling->Enabled());
+  EXPECT_EQ(sampling->Interval(), 1000);
+  int samples = 0;
+  sampling->OnTimer = [&] { ++samples; };
+  moves->OnTimer = [&] { sampling->SetEnabled(true); };
+  sampling->SetInterval(100);
+  sampling->SetEnabled(true);
+  EXPECT_TRUE(sampling->Enabled());
+  EXPECT_EQ(sampling->Interval(), 100);
+  moves->SetInterval(10);
+  moves->SetEnabled(true);
+  EXPECT_TRUE(driver->WaitFor([&] { return samples >= 3; }));
+
+  sampling->SetEnabled(false);
+  EXPECT_FALSE(sampling->Enabled());
+  moves->SetEnabled(false);
+}
+
+// A timer switched off does not tick, whatever its interval, while a running one beside it
+// does; switched on again, it ticks.
+TEST_F(ToolkitContractTest, ATimerSwitchedOffDoesNotTick) {
+  auto timer = kit.CreateTimer();
+  auto witness = kit.CreateTimer();
+  int ticks = 0;
+  int witnessed = 0;
+  timer->OnTimer = [&] { ++ticks; };
+  witness->OnTimer = [&] { ++witnessed; };
+  timer->SetEnabled(true);
+  timer->SetEnabled(false);
+  timer->SetInterval(1);
+  EXPECT_FALSE(timer->Enabled());
+  witness->SetInterval(1);
+  witness->SetEnabled(true);
+  EXPECT_TRUE(driver->WaitFor([&] { return witnessed >= 5; }));
+  EXPECT_EQ(ticks, 0);
+  timer->SetEnabled(true);
+  EXPECT_TRUE(driver->WaitFor([&] { return ticks >= 1; }));
+  timer->SetEnabled(false);
+  witness->SetEnabled(false);
+}
+
+TEST_F(ToolkitContractTest, ATickThatRaisesIsShownAndTheTimerGoesOn) {
+  auto timer = kit.CreateTimer();
+  int ticks = 0;
+  timer->OnTimer = [&] {
+    ++ticks;
+    throw EWin32Error(Cp("Une fonction de l'API Win32 a échoué"));
+  };
+  timer->SetInterval(10);
+  timer->SetEnabled(true);
+  EXPECT_TRUE(driver->WaitFor([&] { return ticks >= 3; }));
+  timer->SetEnabled(false);
+  const auto boxes = driver->TakeMessageBoxes();
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, Cp("Une fonction de l'API Win32 a échoué."));
+  EXPECT_EQ(boxes[0].caption, "Vermandol");
+  EXPECT_EQ(boxes[0].icon, tk::MessageIcon::Error);
+}
+
+// The error display is the toolkit's own modal box, titled with the application's title, and
+// the timers go on ticking inside its loop: the third tick reads the box and closes it.
+TEST_F(ToolkitContractTest, TheErrorBoxIsModalWithTheErrorIconWhileTheTicksGoOn) {
+  kit.SetMessageBoxHook(nullptr);
+  driver->ShowAndActivate(*form);
+  auto timer = kit.CreateTimer();
+  int ticks = 0;
+  std::vector<Driver::MessageBoxSeen> seen;
+  timer->OnTimer = [&] {
+    if (++ticks != 3) return;
+    seen = driver->OpenMessageBoxes();
+    driver->CloseMessageBox();
+  };
+  timer->SetInterval(20);
+  timer->SetEnabled(true);
+
+  kit.ShowException(Exception(Cp("Le pixel ne peut pas être lu")));
+
+  timer->SetEnabled(false);
+  EXPECT_GE(ticks, 3);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].caption, "Vermandol");
+  EXPECT_EQ(seen[0].text, Cp("Le pixel ne peut pas être lu."));
+  EXPECT_EQ(seen[0].icon, tk::MessageIcon::Error);
+  EXPECT_TRUE(seen[0].modal);
+}
+
+// A box opened by a failing tick lets the ticks go on, and the failure of each of them is shown
+// by the box already open.
+TEST_F(ToolkitContractTest, AnErrorBoxOpenedByATickGoesOnTicking) {
+  kit.SetMessageBoxHook(nullptr);
+  driver->ShowAndActivate(*form);
+  auto timer = kit.CreateTimer();
+  int ticks = 0;
+  std::vector<Driver::MessageBoxSeen> seen;
+  bool closed = false;
+  timer->OnTimer = [&] {
+    if (++ticks == 4) {
+      seen = driver->OpenMessageBoxes();
+      timer->SetEnabled(false);
+      driver->CloseMessageBox();
+      closed = true;
+    }
+    throw EWin32Error(Cp("pointeur sur un autre écran"));
+  };
+  timer->SetInterval(10);
+  timer->SetEnabled(true);
+  EXPECT_TRUE(driver->WaitFor([&] { return closed; }));
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(ticks, 4);
+}
+
 TEST_F(ToolkitContractTest, ClipboardHoldsPlainText) {
   tk::Clipboard& clipboard = kit.GetClipboard();
   clipboard.SetText(Cp("255,128,  0 ou #FF8000 é"));

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -377,128 +376,6 @@ TEST_F(QtToolkitTest, HintsAreToolTipsOnlyWhereSet) {
   EXPECT_TRUE(WidgetOf(*edit1)->toolTip().isEmpty());
   panel->SetHint("");
   EXPECT_TRUE(WidgetOf(*panel)->toolTip().isEmpty());
-}
-
-TEST_F(QtToolkitTest, SwitchingOnARunningTimerDoesNotRestartIt) {
-  auto timer = kit.CreateTimer();
-  int ticks = 0;
-  timer->OnTimer = [&] { ++ticks; };
-  EXPECT_FALSE(timer->Enabled());
-  EXPECT_EQ(timer->Interval(), 1000);
-  timer->SetInterval(100);
-  timer->SetEnabled(true);
-  EXPECT_TRUE(timer->Enabled());
-  EXPECT_EQ(timer->Interval(), 100);
-  // Switched on again and again, faster than its interval, as mouse moves do.
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        timer->SetEnabled(true);
-        return ticks >= 2;
-      },
-      kWait));
-  timer->SetEnabled(false);
-  EXPECT_FALSE(timer->Enabled());
-}
-
-TEST_F(QtToolkitTest, ATickThatRaisesIsShownAndTheTimerGoesOn) {
-  auto timer = kit.CreateTimer();
-  int ticks = 0;
-  timer->OnTimer = [&] {
-    ++ticks;
-    throw EWin32Error(Cp("Une fonction de l'API Win32 a échoué"));
-  };
-  timer->SetInterval(10);
-  timer->SetEnabled(true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, kWait));
-  timer->SetEnabled(false);
-  const auto boxes = driver->TakeMessageBoxes();
-  ASSERT_GE(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text, Cp("Une fonction de l'API Win32 a échoué."));
-  EXPECT_EQ(boxes[0].caption, "Vermandol");
-  EXPECT_EQ(boxes[0].icon, tk::MessageIcon::Error);
-}
-
-TEST_F(QtToolkitTest, ATimerSwitchedOffDoesNotTick) {
-  auto timer = kit.CreateTimer();
-  int ticks = 0;
-  timer->OnTimer = [&] { ++ticks; };
-  timer->SetEnabled(true);
-  timer->SetEnabled(false);
-  timer->SetInterval(1);
-  EXPECT_FALSE(timer->Enabled());
-  QTest::qWait(50);
-  EXPECT_EQ(ticks, 0);
-  timer->SetEnabled(true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 1; }, kWait));
-}
-
-TEST_F(QtToolkitTest, RealMessageBoxIsModalWithTheApplicationTitleAndTimersTick) {
-  kit.SetMessageBoxHook(nullptr);
-  kit.SetTitle("Vermandol");
-  driver->ShowAndActivate(*form);
-  auto timer = kit.CreateTimer();
-  int ticks = 0;
-  timer->OnTimer = [&] { ++ticks; };
-  timer->SetInterval(10);
-  timer->SetEnabled(true);
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  bool modal = false;
-  int ticksWhileOpen = 0;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    modal = box->isModal();
-    const int before = ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= before + 2; }, kWait));
-    ticksWhileOpen = ticks - before;
-    box->button(QMessageBox::Ok)->click();
-  });
-  kit.ShowException(std::runtime_error("message"));
-  EXPECT_EQ(title, QStringLiteral("Vermandol"));
-  EXPECT_EQ(text, QStringLiteral("message."));
-  EXPECT_EQ(icon, QMessageBox::Critical);
-  EXPECT_TRUE(modal);
-  EXPECT_GE(ticksWhileOpen, 2);
-}
-
-// Qt does not run a timer's handler again while it runs: a box opened from a tick must go on
-// ticking all the same, the failure of each of those ticks shown by the box already open.
-TEST_F(QtToolkitTest, AnErrorBoxOpenedByATickGoesOnTicking) {
-  kit.SetMessageBoxHook(nullptr);
-  driver->ShowAndActivate(*form);
-  auto timer = kit.CreateTimer();
-  int ticks = 0;
-  int ticksWhileOpen = 0;
-  int boxesOpen = 0;
-  bool closed = false;
-  timer->OnTimer = [&] {
-    if (++ticks == 1) {
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        const int before = ticks;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= before + 3; }, kWait));
-        ticksWhileOpen = ticks - before;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-          if (qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible()) ++boxesOpen;
-        }
-        timer->SetEnabled(false);
-        box->button(QMessageBox::Ok)->click();
-        closed = true;
-      });
-    }
-    throw EWin32Error("pointeur sur un autre écran");
-  };
-  timer->SetInterval(10);
-  timer->SetEnabled(true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kWait));
-  EXPECT_GE(ticksWhileOpen, 3);
-  EXPECT_EQ(boxesOpen, 1);
 }
 
 TEST_F(QtToolkitTest, ClipboardIsTheSystemOne) {

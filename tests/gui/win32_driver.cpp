@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "driver.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -119,6 +122,16 @@ class Win32Driver final : public Driver {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
+  }
+
+  bool WaitFor(const std::function<bool()>& condition) override {
+    const ULONGLONG deadline = GetTickCount64() + kWaitMilliseconds;
+    while (!condition()) {
+      if (GetTickCount64() > deadline) return false;
+      ProcessEvents();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
   }
 
   void TypeChar(char ch, tk::ShiftState shift) override {
@@ -300,6 +313,39 @@ class Win32Driver final : public Driver {
     return RGB(GetBValue(mostUsed), GetGValue(mostUsed), GetRValue(mostUsed));
   }
 
+  // The system's boxes are dialogs of this thread; the text is the static control 0xFFFF and
+  // the icon the static control 1088. The box disables its owner while it is open.
+  std::vector<MessageBoxSeen> OpenMessageBoxes() override {
+    std::vector<MessageBoxSeen> open;
+    for (const HWND box : BoxWindows()) {
+      MessageBoxSeen seen;
+      char text[512] = {};
+      GetWindowTextA(box, text, sizeof(text));
+      seen.caption = text;
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+      seen.text = text;
+      const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 1088, STM_GETICON, 0, 0));
+      if (icon != nullptr && icon == LoadIcon(nullptr, IDI_ERROR)) {
+        seen.icon = tk::MessageIcon::Error;
+      } else if (icon != nullptr && icon == LoadIcon(nullptr, IDI_INFORMATION)) {
+        seen.icon = tk::MessageIcon::Information;
+      }
+      const HWND owner = GetWindow(box, GW_OWNER);
+      seen.modal = owner != nullptr && !IsWindowEnabled(owner);
+      open.push_back(seen);
+    }
+    return open;
+  }
+
+  void CloseMessageBox() override {
+    const std::vector<HWND> boxes = BoxWindows();
+    if (boxes.empty()) return;
+    const HWND active = GetActiveWindow();
+    const HWND box =
+        std::find(boxes.begin(), boxes.end(), active) != boxes.end() ? active : boxes.front();
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+
  private:
   // Sends one key stroke to the control that has the focus, as the message loop would deliver
   // it: key-down, the character it types (to the same window), key-up.
@@ -346,6 +392,23 @@ class Win32Driver final : public Driver {
     ScreenToClient(target, &client);
     SendMessageA(target, message, flags, PointParam(client));
     ProcessEvents();
+  }
+
+  // The visible dialogs of this thread.
+  static std::vector<HWND> BoxWindows() {
+    std::vector<HWND> boxes;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          char name[16] = {};
+          GetClassNameA(window, name, sizeof(name));
+          if (lstrcmpA(name, "#32770") == 0 && IsWindowVisible(window)) {
+            reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
   }
 
   void Activate(HWND window) {

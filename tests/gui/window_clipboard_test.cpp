@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -6,15 +7,23 @@
 #include <vector>
 
 #include "forwarding_toolkit.h"
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 #include "window_fixture.h"
 
 namespace vermandol::test {
 namespace {
 
-// One of the window's real panels, which reports each immediate redraw with what it showed.
+// One of the window's real panels, which reports each immediate redraw with what it showed and
+// keeps each caption set with the clock's reading then.
 class RecordingPanel : public tk::Panel {
  public:
+  struct CaptionSet {
+    std::string caption;
+    Clock::TimePoint at;
+  };
+  std::vector<CaptionSet> captionsSet;
+
   RecordingPanel(std::unique_ptr<tk::Panel> inner, std::function<void(RecordingPanel&)> onRepaint)
       : m_inner(std::move(inner)), m_onRepaint(std::move(onRepaint)) {
     m_inner->OnClick = [this] {
@@ -43,7 +52,10 @@ class RecordingPanel : public tk::Panel {
   void SetHint(const std::string& hint) override { m_inner->SetHint(hint); }
   std::string Hint() const override { return m_inner->Hint(); }
   void SetTabOrder(int order) override { m_inner->SetTabOrder(order); }
-  void SetCaption(const std::string& caption) override { m_inner->SetCaption(caption); }
+  void SetCaption(const std::string& caption) override {
+    captionsSet.push_back({caption, Clock::Now()});
+    m_inner->SetCaption(caption);
+  }
   std::string Caption() const override { return m_inner->Caption(); }
   void SetBorderWidth(int width) override { m_inner->SetBorderWidth(width); }
   void Repaint() override {
@@ -162,6 +174,16 @@ class ClipboardTest : public WindowFixture {
     std::vector<std::string> captions;
   };
 
+  // The time between the feedback and the caption put back on the panel, as the clock counts
+  // it: the commands' pause moves the clock that the test holds still instead of sleeping.
+  Clock::TimePoint::duration FeedbackTime(Command c) {
+    const auto& set = PanelOf(c).captionsSet;
+    if (set.size() < 2 || set[set.size() - 2].caption != ".....ok")
+      return Clock::TimePoint::duration::max();
+    return set.back().at - set[set.size() - 2].at;
+  }
+
+  const StoppedClock clock;
   PanelRecordingToolkit toolkit;
   std::vector<Repaint> repaints;
   int ticksDuringCommand = 0;
@@ -208,6 +230,8 @@ TEST_P(CopyTest, PutsTheNotationOnTheClipboard) {
   std::vector<std::string> during = captions;
   during[static_cast<int>(feedback)] = ".....ok";
   EXPECT_EQ(repaints[0].captions, during);
+  // It stayed there for half a second.
+  EXPECT_EQ(FeedbackTime(feedback), std::chrono::milliseconds(500));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,6 +308,8 @@ TEST_P(HeldClipboardTest, ShowsTheErrorAndRestoresTheCaption) {
   EXPECT_EQ(Captions(), captions);
   ASSERT_EQ(repaints.size(), 1u);
   EXPECT_EQ(repaints[0].caption, ".....ok");
+  // No pause: the failure is shown at once.
+  EXPECT_EQ(FeedbackTime(Command::Hexa), Clock::TimePoint::duration::zero());
   const auto boxes = TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Ne peut ouvrir le Presse-papiers.");

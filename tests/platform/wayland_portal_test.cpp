@@ -28,6 +28,7 @@
 #include "platform/wayland/wayland_platform.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
+#include "unit_helpers.h"
 
 namespace vermandol::os {
 namespace {
@@ -214,7 +215,7 @@ class PrivateBus : public testing::Environment {
 class WaylandPortalTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (PrivateBus::address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
+    if (PrivateBus::address.isEmpty()) SKIP_OR_FAIL_UNDER_CI("dbus-daemon is not available");
     ASSERT_TRUE(m_state.isValid());
     setenv("XDG_STATE_HOME", m_state.path().toUtf8().constData(), 1);
     portal = std::make_unique<ScriptedPortal>(*PrivateBus::portalConnection);

@@ -16,6 +16,7 @@
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
+#include "unit_helpers.h"
 #include "x_server.h"
 
 namespace vermandol::os {
@@ -105,7 +106,7 @@ class X11PlatformTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!s_started) GTEST_SKIP() << "Xvfb is not available";
+    if (!s_started) SKIP_OR_FAIL_UNDER_CI("Xvfb is not available");
     m_display = std::make_unique<ScopedEnv>("DISPLAY", s_server->Name().c_str());
     m_painter = std::make_unique<Painter>(s_server->Name());
     ASSERT_NE(m_painter->Get(), nullptr);
@@ -234,7 +235,7 @@ TEST_F(X11PlatformTest, ScreenIsTheMainDisplayAndCanBeSampled) {
 }
 
 TEST_F(X11PlatformTest, MainDisplayIsThePrimaryMonitorWithItsOrigin) {
-  if (!XServer::Installed("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+  if (!XServer::Installed("xrandr")) SKIP_OR_FAIL_UNDER_CI("xrandr is not installed");
   struct Case {
     const char* layout;  // two monitors on the one screen, the second one primary
     Rect primary;
@@ -281,8 +282,8 @@ class X11TopmostTest : public X11PlatformTest {
  protected:
   void SetUp() override {
     X11PlatformTest::SetUp();
-    if (IsSkipped()) return;
-    if (!s_windowManager) GTEST_SKIP() << "openbox is not available";
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!s_windowManager) SKIP_OR_FAIL_UNDER_CI("openbox is not available");
     Display* d = m_painter->Get();
     m_window = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 80, 0, 0, 0);
     XSelectInput(d, m_window, StructureNotifyMask | PropertyChangeMask);
@@ -371,7 +372,7 @@ class X11PixelDepthTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(X11PixelDepthTest, ReadsTheColourTheServerShows) {
   XServer server;
-  if (!server.Start(64, 48, GetParam())) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.Start(64, 48, GetParam())) SKIP_OR_FAIL_UNDER_CI("Xvfb is not available");
   ScopedEnv display("DISPLAY", server.Name().c_str());
   Painter painter(server.Name());
   ASSERT_NE(painter.Get(), nullptr);

@@ -75,7 +75,8 @@ TEST_F(LocaleEnvironment, AnUnknownLocaleGivesAPoint) {
 }
 
 TEST_F(LocaleEnvironment, AFrenchLocaleGivesACommaAndLeavesTheProcessLocaleAlone) {
-  if (!ProvideFrenchLocale()) GTEST_SKIP() << "no French locale and no localedef to make one";
+  if (!ProvideFrenchLocale())
+    SKIP_OR_FAIL_UNDER_CI("no French locale and no localedef to make one");
   const std::string before = setlocale(LC_NUMERIC, nullptr);
   LoadDecimalSeparatorFromLocale();
   EXPECT_EQ(DecimalSeparator(), ',');
@@ -83,7 +84,8 @@ TEST_F(LocaleEnvironment, AFrenchLocaleGivesACommaAndLeavesTheProcessLocaleAlone
 }
 
 TEST_F(LocaleEnvironment, ConversionsIgnoreTheProcessLocale) {
-  if (!ProvideFrenchLocale()) GTEST_SKIP() << "no French locale and no localedef to make one";
+  if (!ProvideFrenchLocale())
+    SKIP_OR_FAIL_UNDER_CI("no French locale and no localedef to make one");
   const std::string before = setlocale(LC_NUMERIC, nullptr);
   ASSERT_NE(setlocale(LC_NUMERIC, ""), nullptr);
   EXPECT_EQ(StrToFloat("1.5", '.'), 1.5L);

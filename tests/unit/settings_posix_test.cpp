@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,8 +24,40 @@ using test::CrLfTimes;
 using test::ReadBytes;
 using test::WriteBytes;
 
-// The superuser writes wherever the permission bits say no; those cases cannot be shown then.
 bool IsSuperuser() { return ::geteuid() == 0; }
+
+// In the child: becomes an ordinary user, who owns `folder`, runs `check`, writes the
+// expectations that failed on standard error and ends with status 0 when every one held.
+[[noreturn]] void RunAsOrdinaryUser(const fs::path& folder, const std::function<void()>& check) {
+  constexpr uid_t kNobody = 65534;
+  if (IsSuperuser() && (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+                        ::setuid(kNobody) != 0)) {
+    std::fputs("cannot become an ordinary user\n", stderr);
+    ::_exit(2);
+  }
+  testing::TestPartResultArray results;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    check();
+  }
+  bool held = true;
+  for (int i = 0; i < results.size(); ++i) {
+    const testing::TestPartResult& result = results.GetTestPartResult(i);
+    if (!result.failed()) continue;
+    std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                 result.line_number(), result.message());
+    held = false;
+  }
+  // _exit: no exit-time checks of a sanitizer, which a changed user may not run.
+  ::_exit(held ? 0 : 1);
+}
+
+// Runs `check`, with its expectations, in a child process as an ordinary user: the superuser,
+// as whom the tests may run, writes wherever the permission bits say no.
+void CheckAsOrdinaryUser(const fs::path& folder, const std::function<void()>& check) {
+  EXPECT_EXIT(RunAsOrdinaryUser(folder, check), testing::ExitedWithCode(0), "");
+}
 
 mode_t ModeOf(const fs::path& path) {
   struct stat info {};
@@ -97,43 +131,49 @@ TEST_F(SettingsFilePosix, ADanglingLinkGetsItsTargetCreated) {
 }
 
 TEST_F(SettingsFilePosix, AFolderWithoutWriteAccessTakesNoNewFile) {
-  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
-  ::chmod(m_folder.Path().c_str(), 0555);
-  WriteSettingLine("2000", File(), 1);
-  EXPECT_FALSE(fs::exists(File()));
+  CheckAsOrdinaryUser(m_folder.Path(), [&] {
+    ::chmod(m_folder.Path().c_str(), 0555);
+    WriteSettingLine("2000", File(), 1);
+    EXPECT_FALSE(fs::exists(File()));
+  });
 }
 
 TEST_F(SettingsFilePosix, AWritableFileInAFolderWithoutWriteAccessIsRewrittenInPlace) {
-  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
-  WriteBytes(File(), "1500\r\n");
-  ::chmod(m_folder.Path().c_str(), 0555);
-  WriteSettingLine("maxi", File(), 2);
-  EXPECT_EQ(ReadSettingLine(File(), 1), "1500");
-  EXPECT_EQ(ReadSettingLine(File(), 2), "maxi");
+  CheckAsOrdinaryUser(m_folder.Path(), [&] {
+    WriteBytes(File(), "1500\r\n");
+    ::chmod(m_folder.Path().c_str(), 0555);
+    WriteSettingLine("maxi", File(), 2);
+    EXPECT_EQ(ReadSettingLine(File(), 1), "1500");
+    EXPECT_EQ(ReadSettingLine(File(), 2), "maxi");
+  });
 }
 
 TEST_F(SettingsFilePosix, AnUnreadableFileHoldsNoLines) {
-  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
-  WriteBytes(File(), "1500\r\nmini\r\n");
-  ::chmod(File().c_str(), 0200);
-  EXPECT_EQ(ReadSettingLine(File(), 1), "");
-  WriteSettingLine("0", File(), 4);
-  ::chmod(File().c_str(), 0600);
-  EXPECT_EQ(ReadBytes(File()), CrLfTimes(3) + "0\r\n" + CrLfTimes(16));
+  CheckAsOrdinaryUser(m_folder.Path(), [&] {
+    WriteBytes(File(), "1500\r\nmini\r\n");
+    ::chmod(File().c_str(), 0200);
+    EXPECT_EQ(ReadSettingLine(File(), 1), "");
+    WriteSettingLine("0", File(), 4);
+    ::chmod(File().c_str(), 0600);
+    EXPECT_EQ(ReadBytes(File()), CrLfTimes(3) + "0\r\n" + CrLfTimes(16));
+  });
 }
 
 TEST_F(SettingsFilePosix, AnExistingFileInAFolderWithoutWriteAccessStaysInUse) {
-  if (IsSuperuser()) GTEST_SKIP() << "permission bits do not stop the superuser";
-  const fs::path config = m_folder.Path() / "config";
-  fs::create_directory(File("bin"));
-  EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config), File("bin") / "vermandol.ini");
-  ::chmod(File("bin").c_str(), 0555);
-  EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config),
-            config / "vermandol" / "vermandol.ini");
-  ::chmod(File("bin").c_str(), 0755);
-  WriteBytes(File("bin") / "vermandol.ini", "");
-  ::chmod(File("bin").c_str(), 0555);
-  EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config), File("bin") / "vermandol.ini");
+  CheckAsOrdinaryUser(m_folder.Path(), [&] {
+    const fs::path config = m_folder.Path() / "config";
+    fs::create_directory(File("bin"));
+    EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config),
+              File("bin") / "vermandol.ini");
+    ::chmod(File("bin").c_str(), 0555);
+    EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config),
+              config / "vermandol" / "vermandol.ini");
+    ::chmod(File("bin").c_str(), 0755);
+    WriteBytes(File("bin") / "vermandol.ini", "");
+    ::chmod(File("bin").c_str(), 0555);
+    EXPECT_EQ(ResolveSettingsPath(File("bin") / "vermandol", config),
+              File("bin") / "vermandol.ini");
+  });
 }
 
 // The id of a process that has ended.
@@ -172,25 +212,6 @@ TEST_F(SettingsFilePosix, AWriteRemovesWhatCutWritesOfEndedProcessesLeftBehind) 
   EXPECT_TRUE(fs::is_directory(File(("vermandol.ini." + ended + "-4.tmp").c_str())));
 }
 
-// Runs `check` in a child process as an ordinary user, since the superuser writes wherever the
-// permission bits say no; `folder` becomes that user's. The child's exit status tells whether
-// every expectation held; what failed is on its standard error.
-template <class Check>
-void CheckAsOrdinaryUser(const fs::path& folder, Check check) {
-  constexpr uid_t kNobody = 65534;
-  EXPECT_EXIT(
-      {
-        if (IsSuperuser() && (::chown(folder.c_str(), kNobody, kNobody) != 0 ||
-                              ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-          std::fputs("cannot become an ordinary user\n", stderr);
-          ::_exit(2);
-        }
-        // _exit: no exit-time checks of a sanitizer, which a changed user may not run.
-        ::_exit(check() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-}
-
 // Beside the program when its folder is the user's (a portable copy, whatever stands there),
 // or when the user can write the file there; never a file that the user cannot write in a
 // folder the user cannot write, such as one an administrator's run left beside an installed
@@ -212,7 +233,6 @@ TEST_F(SettingsFilePosix, WhereTheSettingsLive) {
       {"closed folder, file of nobody's writing", 0555, 0000, false},
   };
   CheckAsOrdinaryUser(m_folder.Path(), [&] {
-    bool held = true;
     for (const Case& c : cases) {
       const fs::path bin = File(c.name);
       const fs::path config = File(c.name) / "config";
@@ -224,13 +244,8 @@ TEST_F(SettingsFilePosix, WhereTheSettingsLive) {
       ::chmod(bin.c_str(), c.folder);
       const fs::path expected =
           c.beside ? bin / "vermandol.ini" : config / "vermandol" / "vermandol.ini";
-      const fs::path resolved = ResolveSettingsPath(bin / "vermandol", config);
-      if (resolved != expected) {
-        std::fprintf(stderr, "%s: %s\n", c.name, resolved.c_str());
-        held = false;
-      }
+      EXPECT_EQ(ResolveSettingsPath(bin / "vermandol", config), expected) << c.name;
     }
-    return held;
   });
 }
 

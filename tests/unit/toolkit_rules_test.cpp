@@ -170,6 +170,44 @@ TEST(Sizes, NegativeOnesCountAsZero) {
   EXPECT_EQ(tk::ClampedSize(7), 7);
 }
 
+// A timer that counts how often its backend would have to arm or disarm the system timer.
+class CountingTimer final : public tk::TimerState {
+ public:
+  int rearms = 0;
+
+ protected:
+  void Rearm() override { ++rearms; }
+};
+
+// Only a change reaches the system timer: a running timer switched on again, or given its own
+// interval, keeps its running interval.
+TEST(TimerState, OffWithOneSecondAndOnlyAChangeRearms) {
+  CountingTimer timer;
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 1000);
+  struct Step {
+    const char* name;
+    void (*apply)(tk::Timer&);
+    int rearms;
+  };
+  const Step steps[] = {
+      {"off again", [](tk::Timer& t) { t.SetEnabled(false); }, 0},
+      {"the same interval", [](tk::Timer& t) { t.SetInterval(1000); }, 0},
+      {"on", [](tk::Timer& t) { t.SetEnabled(true); }, 1},
+      {"on again", [](tk::Timer& t) { t.SetEnabled(true); }, 1},
+      {"another interval", [](tk::Timer& t) { t.SetInterval(100); }, 2},
+      {"that interval again", [](tk::Timer& t) { t.SetInterval(100); }, 2},
+      {"off", [](tk::Timer& t) { t.SetEnabled(false); }, 3},
+      {"an interval while off", [](tk::Timer& t) { t.SetInterval(50); }, 4},
+  };
+  for (const Step& step : steps) {
+    step.apply(timer);
+    EXPECT_EQ(timer.rearms, step.rearms) << step.name;
+  }
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 50);
+}
+
 TEST(ColorDialogFlags, OneSystemFlagPerOptionOnTopOfTheInitialColourAndTheHook) {
   struct Case {
     std::uint8_t options;

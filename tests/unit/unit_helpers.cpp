@@ -1,5 +1,6 @@
 #include "unit_helpers.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
@@ -125,6 +126,11 @@ std::string CrLfTimes(int n) {
   std::string bytes;
   for (int i = 0; i < n; ++i) bytes += "\r\n";
   return bytes;
+}
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
 }
 
 }  // namespace vermandol::test

@@ -54,4 +54,15 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 // n empty settings lines.
 std::string CrLfTimes(int n);
 
+// Whether the tests run under CI (CI=true), where every tool they use has been installed.
+bool UnderCi();
+
 }  // namespace vermandol::test
+
+// A test that cannot run for want of a tool (Xvfb, openbox, dbus-daemon ...) skips; under CI it
+// fails instead, so that a missing install step is caught, not hidden. Ends the test or SetUp.
+#define SKIP_OR_FAIL_UNDER_CI(reason)                                           \
+  do {                                                                          \
+    if (::vermandol::test::UnderCi()) GTEST_FAIL() << (reason) << " (CI=true)"; \
+    GTEST_SKIP() << (reason);                                                   \
+  } while (false)

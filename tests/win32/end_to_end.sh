@@ -6,12 +6,15 @@
 set -euo pipefail
 exe=$1
 probe=$2
-skip=77
+# A missing tool skips the test, except under CI (CI=true), where it is a missing install step
+# and fails it.
+skip=77 verdict=SKIP
+if [ "${CI:-}" = true ]; then skip=1 verdict=FAIL; fi
 for tool in wine xdotool xclip xsetroot import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $skip; }
+  command -v "$tool" >/dev/null || { echo "$verdict: $tool is missing"; exit $skip; }
 done
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
-  echo "SKIP: no display or wine prefix (run through scripts/wine-ctest)"
+  echo "$verdict: no display or wine prefix (run through scripts/wine-ctest)"
   exit $skip
 fi
 

@@ -9,9 +9,12 @@
 set -uo pipefail
 exe=$1
 probe=$2
-skip=77
+# A missing tool skips the test, except under CI (CI=true), where it is a missing install step
+# and fails it.
+skip=77 verdict=SKIP
+if [ "${CI:-}" = true ]; then skip=1 verdict=FAIL; fi
 for tool in wine wineserver Xvfb openbox xdotool xclip xprop xmessage import convert display; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $skip; }
+  command -v "$tool" >/dev/null || { echo "$verdict: $tool is missing"; exit $skip; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-session.XXXXXX")

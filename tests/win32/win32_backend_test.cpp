@@ -12,8 +12,8 @@
 #include "toolkit/win32/win32_toolkit.h"
 
 // The Win32 platform and the behaviours of the Win32 toolkit that the window's tests cannot see
-// through the driver: the real screen, hints under real input, the system's message box, the timer
-// under load, a clipboard that another window holds.
+// through the driver: the real screen, hints under real input, a clipboard that another window
+// holds.
 namespace vermandol {
 namespace {
 
@@ -305,66 +305,6 @@ INSTANTIATE_TEST_SUITE_P(Dpi, DpiChangeTest,
                          [](const testing::TestParamInfo<DpiChange>& row) {
                            return std::to_string(row.param.dpi);
                          });
-
-// What a message box shows, read from its window while it is open.
-struct BoxSeen {
-  std::string caption;
-  std::string text;
-  bool errorIcon = false;
-};
-
-TEST(Win32Toolkit, ErrorDisplayIsAModalBoxWithTheErrorIconWhileTheTicksGoOn) {
-  tk::win32::Win32Toolkit toolkit;
-  toolkit.SetTitle("Vermandol");
-  auto timer = toolkit.CreateTimer();
-  int ticks = 0;
-  BoxSeen seen;
-  timer->OnTimer = [&] {
-    if (++ticks != 3) return;
-    // The box's own loop delivered these ticks; the third one reads the box and closes it,
-    // as a test must: wine ignores MessageBoxTimeout's time limit.
-    const HWND box = FindWindowA("#32770", "Vermandol");
-    if (box == nullptr) return;
-    char text[256] = {};
-    GetWindowTextA(box, text, sizeof(text));
-    seen.caption = text;
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-    seen.text = text;
-    const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 1088, STM_GETICON, 0, 0));
-    seen.errorIcon = icon != nullptr && icon == LoadIcon(nullptr, IDI_ERROR);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  };
-  timer->SetInterval(20);
-  timer->SetEnabled(true);
-
-  toolkit.ShowException(Exception("Le pixel ne peut pas \xEAtre lu"));
-
-  EXPECT_GE(ticks, 3);
-  EXPECT_EQ(seen.caption, "Vermandol");
-  EXPECT_EQ(seen.text, "Le pixel ne peut pas \xEAtre lu.");
-  EXPECT_TRUE(seen.errorIcon);
-}
-
-// Mouse moves over the window switch the timer on again and again; each must leave the running
-// interval alone, or the tick would never come while the mouse moves.
-TEST(Win32Toolkit, SwitchingOnARunningTimerKeepsItsInterval) {
-  tk::win32::Win32Toolkit toolkit;
-  auto sampling = toolkit.CreateTimer();
-  auto moves = toolkit.CreateTimer();
-  int samples = 0;
-  sampling->OnTimer = [&] { ++samples; };
-  moves->OnTimer = [&] { sampling->SetEnabled(true); };
-  sampling->SetInterval(100);
-  sampling->SetEnabled(true);
-  moves->SetInterval(10);
-  moves->SetEnabled(true);
-  EXPECT_TRUE(PumpUntil([&] { return samples >= 3; }));
-  EXPECT_TRUE(sampling->Enabled());
-
-  sampling->SetEnabled(false);
-  EXPECT_FALSE(sampling->Enabled());
-  moves->SetEnabled(false);
-}
 
 TEST(Win32Toolkit, ClipboardThatAnotherWindowHoldsCannotBeOpened) {
   tk::win32::Win32Toolkit toolkit;

@@ -13,8 +13,6 @@
 // The tk::Control part that the form and the controls of the Qt backend share.
 namespace vermandol::tk::qt {
 
-inline const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
-
 // Qt hands the focus of a control that is being hidden to the next one of the Tab chain, as
 // for a Tab key, and that one's enter handler would take it for the user's move. The focus goes
 // to the window itself instead, as on Windows, for a reason that no handler counts as a move.

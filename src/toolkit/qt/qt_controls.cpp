@@ -60,10 +60,7 @@ void PrepareControlWidget(QWidget* widget) {
 
 ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget,
                          std::optional<TColor> ownColor)
-    : m_toolkit(toolkit),
-      m_form(form),
-      m_widget(widget),
-      m_look(ownColor, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
+    : ControlState(toolkit, form, ownColor), m_widget(widget) {
   if (widget != nullptr) {
     dynamic_cast<WidgetLink&>(*widget).Link(*this);
     PrepareControlWidget(widget);
@@ -78,16 +75,6 @@ ControlCore::~ControlCore() {
   if (m_form != nullptr) m_form->Unregister(this);
   delete m_widget.data();
 }
-
-Font ControlCore::ParentFont() const {
-  return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
-}
-
-TColor ControlCore::ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
-
-Font ControlCore::EffectiveFont() const { return m_look.GetFont(ParentFont()); }
-
-TColor ControlCore::EffectiveColor() const { return m_look.Color(ParentColor()); }
 
 ControlCore* CoreOf(Control& control) { return dynamic_cast<ControlCore*>(&control); }
 
@@ -127,12 +114,11 @@ class LabelImpl final : public ControlImpl<Label> {
   }
 
   void SetCaption(const std::string& caption) override {
-    if (caption == m_caption) return;
-    m_caption = caption;
+    if (!m_caption.Set(caption)) return;
     Text()->setText(FromCp(caption));
     AutoSize();
   }
-  std::string Caption() const override { return m_caption; }
+  std::string Caption() const override { return m_caption.Text(); }
 
   void ApplyLook() override {
     QPalette palette;
@@ -152,15 +138,13 @@ class LabelImpl final : public ControlImpl<Label> {
 
  private:
   Themed<QLabel>* Text() const { return static_cast<Themed<QLabel>*>(Widget()); }
-  // The caption's extent in the label's font, trailing spaces included; an empty caption
-  // measures as one space.
+  // The caption's extent in the label's font, trailing spaces included.
   void AutoSize() {
     const QFontMetrics metrics(Widget()->font());
-    const QString text = m_caption.empty() ? QStringLiteral(" ") : FromCp(m_caption);
-    Widget()->resize(metrics.horizontalAdvance(text), metrics.height());
+    Widget()->resize(metrics.horizontalAdvance(FromCp(m_caption.Measured())), metrics.height());
   }
 
-  std::string m_caption;
+  LabelCaption m_caption;
 };
 
 class EditImpl;

@@ -27,19 +27,15 @@ class WidgetLink {
   ControlCore* m_core = nullptr;
 };
 
-// What every control of this backend shares: its widget, the toolkit that guards its events,
-// the form it lies on, and the look it was given.
-class ControlCore {
+// What every control of this backend shares: its widget, beside the state that every
+// backend's controls keep.
+class ControlCore : public ControlState<FormImpl> {
  public:
   // `widget` is a WidgetLink; nullptr for the form, whose widget comes later.
   ControlCore(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor);
-  ControlCore(const ControlCore&) = delete;
-  ControlCore& operator=(const ControlCore&) = delete;
   virtual ~ControlCore();
 
   QWidget* Widget() const { return m_widget.data(); }
-  void DetachFromForm() { m_form = nullptr; }
-  TabPlace TabPosition() const { return {m_tabOrder, m_creationIndex}; }
 
   // Font and colours as painted now: after a change of the control or of the user's palette.
   virtual void ApplyLook() = 0;
@@ -49,20 +45,8 @@ class ControlCore {
   // A point of the widget that shows the control's background, for tests that read pixels.
   virtual QPoint BackgroundProbe() const { return QPoint(1, 1); }
 
-  Font EffectiveFont() const;
-  TColor EffectiveColor() const;
-
  protected:
-  Font ParentFont() const;
-  TColor ParentColor() const;
-
-  Toolkit& m_toolkit;
-  FormImpl* m_form;
   QPointer<QWidget> m_widget;
-  std::optional<int> m_tabOrder;
-  int m_creationIndex = 0;
-  ControlLook m_look;
-  std::string m_hint;
 };
 
 // The backend's part of a control; nullptr for a control of another toolkit.

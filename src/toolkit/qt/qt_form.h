@@ -320,7 +320,6 @@ class FormImpl final : public ControlImpl<Form> {
     }
   }
   bool Visible() const override { return Window()->isVisible(); }
-  Font GetFont() const override { return m_look.GetFont(kDefaultFont); }
   void SetTabOrder(int) override {}
 
   void ApplyLook() override {

@@ -89,7 +89,7 @@ std::string QtClipboard::Text() {
 
 QtTimer::QtTimer(Toolkit& toolkit) : m_toolkit(toolkit) {
   QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
-  Restart();
+  Rearm();
 }
 
 QtTimer::~QtTimer() { std::erase(s_ticking, this); }
@@ -111,26 +111,12 @@ void QtTimer::Tick() {
 
 void QtTimer::KeepTickingInModalLoop() {
   // A fresh start registers a new Qt timer, which is not the one whose handler is running.
-  for (QtTimer* timer : s_ticking) timer->Restart();
+  for (QtTimer* timer : s_ticking) timer->Rearm();
 }
 
-void QtTimer::SetInterval(int milliseconds) {
-  if (milliseconds == m_interval) return;
-  m_interval = milliseconds;
-  Restart();
-}
-
-void QtTimer::SetEnabled(bool enabled) {
-  // The same state again changes nothing: a running timer keeps its interval, so repeated
-  // switching on (at every mouse move) cannot starve the tick.
-  if (enabled == m_enabled) return;
-  m_enabled = enabled;
-  Restart();
-}
-
-void QtTimer::Restart() {
-  if (m_enabled && m_interval > 0) {
-    m_timer.start(m_interval);
+void QtTimer::Rearm() {
+  if (Enabled() && Interval() > 0) {
+    m_timer.start(Interval());
   } else {
     m_timer.stop();
   }

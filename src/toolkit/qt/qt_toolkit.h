@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
 
 class QApplication;
@@ -28,15 +29,10 @@ class QtClipboard final : public Clipboard {
   bool m_unavailable = false;
 };
 
-class QtTimer final : public Timer {
+class QtTimer final : public TimerState {
  public:
   explicit QtTimer(Toolkit& toolkit);
   ~QtTimer() override;
-
-  void SetInterval(int milliseconds) override;
-  int Interval() const override { return m_interval; }
-  void SetEnabled(bool enabled) override;
-  bool Enabled() const override { return m_enabled; }
 
   // Qt starts no timer's handler again while it runs, so a modal loop entered from a tick (an
   // error box) would stop that timer: called before such a loop, it arms the timers whose
@@ -45,15 +41,12 @@ class QtTimer final : public Timer {
 
  private:
   void Tick();
-  void Restart();
+  void Rearm() override;
 
   // The timers whose handler is running, innermost last.
   static inline std::vector<QtTimer*> s_ticking;
   Toolkit& m_toolkit;
   QTimer m_timer;
-  // A new timer is off, with one second, as on every toolkit.
-  int m_interval = 1000;
-  bool m_enabled = false;
 };
 
 class QtColorDialog final : public ColorDialog {

@@ -91,10 +91,7 @@ void RegisterClasses() {
 
 ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, Control& self,
                          std::optional<TColor> color)
-    : m_toolkit(toolkit),
-      m_form(form),
-      m_self(self),
-      m_look(color, form != nullptr ? std::nullopt : std::optional<Font>(kDefaultFont)) {
+    : ControlState(toolkit, form, color), m_self(self) {
   if (m_form != nullptr) m_creationIndex = m_form->AddChild(this);
 }
 
@@ -157,12 +154,6 @@ void ControlCore::Place() {
   MoveWindow(m_hwnd, ToDevice(m_left, dpi), ToDevice(m_top, dpi), ToDevice(m_width, dpi),
              ToDevice(m_height, dpi), TRUE);
 }
-
-Font ControlCore::ParentFont() const {
-  return m_form != nullptr ? m_form->GetFont() : kDefaultFont;
-}
-
-TColor ControlCore::ParentColor() const { return m_form != nullptr ? m_form->Color() : clBtnFace; }
 
 HBRUSH ControlCore::BackgroundBrush() {
   const COLORREF color = ResolveColor(EffectiveColor());

@@ -8,6 +8,8 @@
 // After the project's headers: see win32_toolkit.h.
 #include <windows.h>
 
+#include "toolkit/win32/win32_module.h"
+
 // What the form and the controls of the Win32 backend share: the control's window, its place
 // and look, and the one window procedure of them all.
 namespace vermandol::tk::win32 {
@@ -18,9 +20,6 @@ inline constexpr char kPanelClass[] = "VermandolPanel";
 inline constexpr char kSpeedButtonClass[] = "VermandolSpeedButton";
 inline constexpr char kImageClass[] = "VermandolImage";
 
-inline const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
-
-HINSTANCE Instance();
 // Registers the window classes of the form and the painted controls, once.
 void RegisterClasses();
 
@@ -38,30 +37,24 @@ ShiftState MouseShift(WPARAM flags);
 
 LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What every control of this backend shares: its window, the toolkit that guards its events,
-// the form it lies on, its place and its look.
-class ControlCore {
+// What every control of this backend shares: its window and its place, beside the state that
+// every backend's controls keep.
+class ControlCore : public ControlState<FormImpl> {
  public:
   ControlCore(Toolkit& toolkit, FormImpl* form, Control& self, std::optional<TColor> color);
-  ControlCore(const ControlCore&) = delete;
-  ControlCore& operator=(const ControlCore&) = delete;
   virtual ~ControlCore();
 
   Toolkit& Kit() const { return m_toolkit; }
   Control& Self() const { return m_self; }
   // The form whose hints this window's mouse and keys drive: the form itself for the form.
   virtual FormImpl* HintHost() { return m_form; }
-  void DetachFromForm() { m_form = nullptr; }
   HWND Hwnd() const { return m_hwnd; }
-  TabPlace TabPosition() const { return {m_tabOrder, m_creationIndex}; }
   bool FollowsForm() const { return !m_look.OwnColor() || !m_look.OwnFont(); }
 
   // Window messages, after the registry found this control.
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void Attach(HWND hwnd);
 
-  Font EffectiveFont() const { return m_look.GetFont(ParentFont()); }
-  TColor EffectiveColor() const { return m_look.Color(ParentColor()); }
   // The DPI of the monitor the form stands on, which its controls are laid out at.
   virtual int Dpi() const;
   HFONT DeviceFont() const { return FontHandle(EffectiveFont(), Dpi()); }
@@ -105,16 +98,12 @@ class ControlCore {
 
   void SetBoundsCore(int left, int top, int width, int height);
   void SetVisibleCore(bool visible);
-  Font ParentFont() const;
-  TColor ParentColor() const;
   void SetColorCore(TColor color);
   void SetFontCore(const Font& font);
   void SetFontColorCore(TColor color);
   void SetHintCore(const std::string& hint);
   void SetTabOrderCore(int order) { m_tabOrder = order; }
 
-  Toolkit& m_toolkit;
-  FormImpl* m_form;
   Control& m_self;
   HWND m_hwnd = nullptr;
   WNDPROC m_original = nullptr;
@@ -123,10 +112,6 @@ class ControlCore {
   int m_width = 0;
   int m_height = 0;
   bool m_visible = true;
-  ControlLook m_look;
-  std::string m_hint;
-  std::optional<int> m_tabOrder;
-  int m_creationIndex = 0;
   HBRUSH m_brush = nullptr;
   COLORREF m_brushColor = CLR_INVALID;
 

@@ -89,12 +89,11 @@ class LabelImpl final : public PaintedImpl<Label> {
     AutoSize();
   }
   void SetCaption(const std::string& caption) override {
-    if (caption == m_caption) return;
-    m_caption = caption;
+    if (!m_caption.Set(caption)) return;
     AutoSize();
     Invalidate();
   }
-  std::string Caption() const override { return m_caption; }
+  std::string Caption() const override { return m_caption.Text(); }
   void LookChanged() override {
     AutoSize();
     Invalidate();
@@ -117,7 +116,7 @@ class LabelImpl final : public PaintedImpl<Label> {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     RECT rect{0, 0, 0, 0};
-    const std::string measured = m_caption.empty() ? std::string(" ") : m_caption;
+    const std::string& measured = m_caption.Measured();
     DrawTextA(dc, measured.c_str(), static_cast<int>(measured.size()), &rect,
               kTextFormat | DT_CALCRECT);
     SelectObject(dc, old);
@@ -137,11 +136,12 @@ class LabelImpl final : public PaintedImpl<Label> {
     HGDIOBJ old = SelectObject(dc, DeviceFont());
     SetTextColor(dc, ResolveColor(EffectiveFont().color));
     SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &client, kTextFormat);
+    const std::string& caption = m_caption.Text();
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &client, kTextFormat);
     SelectObject(dc, old);
   }
 
-  std::string m_caption;
+  LabelCaption m_caption;
   SIZE m_deviceSize{0, 0};
 };
 

@@ -5,6 +5,8 @@
 
 #include "toolkit/win32/win32_dpi.h"
 
+#include "toolkit/win32/win32_module.h"
+
 namespace vermandol::tk::win32 {
 namespace {
 
@@ -16,8 +18,6 @@ constexpr UINT_PTR kHideTimer = 0x4802;
 constexpr int kBelowCursor = 20;
 constexpr int kPaddingX = 2;
 constexpr int kPaddingY = 2;
-
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
 using MetricsForDpiCall = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
 

@@ -10,14 +10,13 @@
 #include "toolkit/native.h"
 #include "toolkit/win32/color_dialog_flags.h"
 #include "toolkit/win32/win32_controls.h"
+#include "toolkit/win32/win32_module.h"
 
 namespace vermandol::tk::win32 {
 namespace {
 
 constexpr char kUtilityClass[] = "VermandolUtility";
 constexpr char kNoTimers[] = "Pas assez de timers disponibles";
-
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
 class TimerImpl;
 
@@ -27,7 +26,7 @@ std::map<UINT_PTR, TimerImpl*>& Timers() {
 }
 
 // A message-loop timer on the toolkit's hidden window.
-class TimerImpl final : public Timer {
+class TimerImpl final : public TimerState {
  public:
   TimerImpl(Toolkit& toolkit, HWND window) : m_toolkit(toolkit), m_window(window) {
     static UINT_PTR nextId = 1;
@@ -39,26 +38,6 @@ class TimerImpl final : public Timer {
     Timers().erase(m_id);
   }
 
-  void SetInterval(int milliseconds) override {
-    if (milliseconds == m_interval) return;
-    m_interval = milliseconds;
-    if (m_enabled) Start();
-  }
-  int Interval() const override { return m_interval; }
-
-  // Switching on a running timer must not call SetTimer again: that would restart the interval,
-  // and a stream of such calls (every mouse move over the window) would starve the ticks.
-  void SetEnabled(bool enabled) override {
-    if (enabled == m_enabled) return;
-    m_enabled = enabled;
-    if (enabled) {
-      Start();
-    } else {
-      Stop();
-    }
-  }
-  bool Enabled() const override { return m_enabled; }
-
   void Tick() {
     // A tick already queued when the timer was switched off is not delivered.
     if (!m_running) return;
@@ -68,11 +47,18 @@ class TimerImpl final : public Timer {
   }
 
  private:
+  void Rearm() override {
+    if (Enabled()) {
+      Start();
+    } else {
+      Stop();
+    }
+  }
   // A timer that the system refuses counts as on but does not tick until switched off and on.
   void Start() {
     Stop();
-    if (m_interval <= 0) return;
-    if (SetTimer(m_window, m_id, static_cast<UINT>(m_interval), nullptr) == 0) {
+    if (Interval() <= 0) return;
+    if (SetTimer(m_window, m_id, static_cast<UINT>(Interval()), nullptr) == 0) {
       throw EOutOfResources(kNoTimers);
     }
     m_running = true;
@@ -85,8 +71,6 @@ class TimerImpl final : public Timer {
   Toolkit& m_toolkit;
   HWND m_window;
   UINT_PTR m_id = 0;
-  int m_interval = 1000;
-  bool m_enabled = false;
   bool m_running = false;
 };
 
