@@ -1,4 +1,5 @@
 #pragma once
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "runtime/clock.h"
+#include "toolkit/control_rules.h"
 #include "toolkit/qt/qt_control_impl.h"
 #include "toolkit/qt/qt_native_frame.h"
 
@@ -57,6 +59,12 @@ class FormWidget final : public QWidget, public WidgetLink {
   // first paint, so that the first frame on screen is the activated window.
   void ActivateOnce();
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
+  // The factor of the monitor the window is laid out for: the primary one's until the window
+  // is first shown (it is placed there), then that of the screen Qt has it on.
+  qreal ScaleFactor() const {
+    const QScreen* s = LayoutScreen();
+    return s != nullptr ? s->devicePixelRatio() : 1.0;
+  }
 
   // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
   // top-left corner in both and scales from there by its factor.
@@ -97,13 +105,31 @@ class FormWidget final : public QWidget, public WidgetLink {
   bool HasNativeWindow() const {
     return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
   }
-  qreal ScaleFactor() const {
-    const QScreen* s = screen();
-    return s != nullptr ? s->devicePixelRatio() : 1.0;
+  // Before the first showing Qt takes the screen under the layout's position, which may be
+  // another than the one the window will be centred on.
+  QScreen* LayoutScreen() const {
+    return m_everShown ? screen() : QGuiApplication::primaryScreen();
   }
   QPoint ScreenOrigin() const {
-    const QScreen* s = screen();
+    const QScreen* s = LayoutScreen();
     return s != nullptr ? s->geometry().topLeft() : QPoint();
+  }
+  // Qt keeps a window's device size when it moves to a screen of another factor, which leaves
+  // it too small or too large for its layout: once Qt has reported the geometry at the new
+  // factor, the layout's outer size is applied again where the window now stands.
+  void FollowScreen() {
+    if (!m_everShown || ScaleFactor() == m_laidOutFactor) return;
+    m_laidOutFactor = ScaleFactor();
+    if (m_rescalePending) return;
+    m_rescalePending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_rescalePending = false;
+      if (HeldByWindowManager()) {
+        m_applyOnRestore = true;
+        return;
+      }
+      ResizeKeeping(Outer().topLeft());
+    });
   }
   // Within what Qt's rounding of each side of the frame and of the client area can make. A
   // maximized window has no request of the program pending, and Qt keeps the normal frame's
@@ -172,14 +198,16 @@ class FormWidget final : public QWidget, public WidgetLink {
   // the window manager's: nothing is adopted from it and nothing is put back against it.
   void FollowGeometry(QEvent::Type type) {
     if (type == QEvent::Show && !m_everShown) {
+      m_laidOutFactor = ScaleFactor();
       m_everShown = true;
       // What was asked before the showing (the activation's sizes among it) stands while the
       // window manager frames the window.
       m_appliedAt = Clock::Now();
     }
     m_native.Invalidate();
-    // Before the first showing only the setters place the window.
-    if (m_applying || !m_everShown) return;
+    // Before the first showing only the setters place the window; a size reported at a new
+    // factor is not the user's.
+    if (m_applying || !m_everShown || m_rescalePending) return;
     if (type == QEvent::WindowStateChange) {
       if (HeldByWindowManager()) return;
       // Given back. Qt reports the state before the geometry, so the normal geometry and frame
@@ -255,6 +283,8 @@ class FormWidget final : public QWidget, public WidgetLink {
   bool m_applying = false;
   bool m_adaptPending = false;
   bool m_reapplyPending = false;
+  bool m_rescalePending = false;
+  qreal m_laidOutFactor = 1.0;
   // The program asked for a geometry while the window manager held the window.
   bool m_applyOnRestore = false;
   // When the program last asked for an outer geometry, once shown.
@@ -312,6 +342,7 @@ class FormImpl final : public ControlImpl<Form> {
   int Top() const override { return Window()->DeviceOuter().y(); }
   int Width() const override { return Window()->DeviceOuter().width(); }
   int Height() const override { return Window()->DeviceOuter().height(); }
+  int LayoutHeight() const override { return LayoutLength(Height(), Window()->ScaleFactor()); }
   void SetVisible(bool visible) override {
     if (visible) {
       ShowForm(*this, false);

@@ -27,6 +27,8 @@ class FormImpl final : public ControlImpl<Form> {
   void SetTop(int top) override { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) override { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) override { SetBounds(Left(), Top(), Width(), height); }
+  // The program is laid out at 96 dpi: device and layout pixels are one.
+  int LayoutHeight() const override { return Height(); }
   int ClientOriginX() const override { return ClientOrigin().x; }
   int ClientOriginY() const override { return ClientOrigin().y; }
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
