@@ -6,15 +6,14 @@
 namespace vermandol::os {
 namespace {
 
-// In 64 bits: a monitor of 32767 x 32767 pixels already fills 30 bits.
+// The length that two spans along one axis share; in 64 bits, as their product is taken.
+std::int64_t Shared(int start1, int length1, int start2, int length2) {
+  const std::int64_t end = std::min(std::int64_t{start1} + length1, std::int64_t{start2} + length2);
+  return std::max<std::int64_t>(0, end - std::max(start1, start2));
+}
+
 std::int64_t Overlap(const Rect& a, const Rect& b) {
-  const std::int64_t width = std::min<std::int64_t>(std::int64_t{a.left} + a.width,
-                                                    std::int64_t{b.left} + b.width) -
-                             std::max(a.left, b.left);
-  const std::int64_t height = std::min<std::int64_t>(std::int64_t{a.top} + a.height,
-                                                     std::int64_t{b.top} + b.height) -
-                              std::max(a.top, b.top);
-  return width > 0 && height > 0 ? width * height : 0;
+  return Shared(a.left, a.width, b.left, b.width) * Shared(a.top, a.height, b.top, b.height);
 }
 
 // How far apart along one axis two spans lie; 0 when they touch or overlap.
