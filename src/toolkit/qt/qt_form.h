@@ -131,6 +131,20 @@ class FormWidget final : public QWidget, public WidgetLink {
       ResizeKeeping(Outer().topLeft());
     });
   }
+  // The outer size asked for, in device pixels of the window's screen.
+  QSize DeviceSizeAsked() const {
+    return {DeviceLength(m_outer.width(), ScaleFactor()),
+            DeviceLength(m_outer.height(), ScaleFactor())};
+  }
+  // Compared in device pixels where the X server tells them: Qt's device-independent ones
+  // round a fitted size away at a fractional scale or with a frame side of odd width.
+  bool SizeAsAsked() const {
+    if (ScaleFactor() == 1.0) return Outer().size() == m_outer;
+    QRect outer;
+    QPoint client;
+    if (ReadNative(outer, client)) return outer.size() == DeviceSizeAsked();
+    return Outer().size() == m_outer;
+  }
   // Within what Qt's rounding of each side of the frame and of the client area can make. A
   // maximized window has no request of the program pending, and Qt keeps the normal frame's
   // sides around it (a frame beyond the screen): there the X server's geometry is the one.
@@ -168,7 +182,10 @@ class FormWidget final : public QWidget, public WidgetLink {
       // counts 2 at a scale of 2): on a scaled screen the frame's own place follows, which
       // Qt offsets by the sides in device pixels. It differs from the client area's place
       // just asked for, so openbox takes it.
-      if (ScaleFactor() != 1.0) windowHandle()->setFramePosition(frameTopLeft);
+      if (ScaleFactor() != 1.0) {
+        windowHandle()->setFramePosition(frameTopLeft);
+        m_native.ResizeOuter(static_cast<std::uintptr_t>(internalWinId()), DeviceSizeAsked());
+      }
     } else {
       resize(client);
     }
@@ -242,12 +259,12 @@ class FormWidget final : public QWidget, public WidgetLink {
     if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
       // The window system may still report a geometry from before our last request (the
       // window manager's own configure while it frames the window): what we asked for stands.
-      if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
+      if (!m_reapplyPending && (!SizeAsAsked() || Outer().topLeft() != m_outerPos)) {
         m_reapplyPending = true;
         QTimer::singleShot(0, this, [this] {
           m_reapplyPending = false;
           if (HeldByWindowManager()) return;
-          if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos) {
+          if (!SizeAsAsked() || Outer().topLeft() != m_outerPos) {
             // Putting back what was asked does not lengthen the time given to the window
             // system: at a fractional scale Qt's rounding may never meet the request exactly,
             // and each try would start another round.
