@@ -126,8 +126,10 @@ class MonitorsTest(SessionTest):
         for name, screen, monitors in self.CASES:
             with self.subTest(name):
                 s = Session(self.addCleanup, screen=screen)
-                for monitor in monitors:
-                    s.run(["xrandr", "--setmonitor", *monitor.split(), "none"])
+                # The first monitor takes Xvfb's one output, whose own monitor would otherwise
+                # stay listed over the whole screen, as no real desktop lists one.
+                for monitor, output in zip(monitors, ("screen", "none")):
+                    s.run(["xrandr", "--setmonitor", *monitor.split(), output])
                 s.start()
                 ox, oy = (int(v) for v in monitors[1].split("+")[1:])
                 left, top, width, height = wait_stable(s.outer_rect, what="the window to settle")

@@ -80,14 +80,14 @@ class FormWidget final : public QWidget, public WidgetLink {
   // follows a request of the program at once, the X server's only once the window manager has
   // carried it out; the server's is taken when it is Qt's but for Qt's rounding of a scaled frame.
   QRect DeviceOuter() const {
-    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    const QRect scaled = ScaledOuter();
     QRect outer;
     QPoint client;
     if (ReadNative(outer, client) && Near(outer, scaled)) return outer;
     return scaled;
   }
   QPoint DeviceClientOrigin() const {
-    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    const QRect scaled = ScaledOuter();
     QRect outer;
     QPoint client;
     if (ReadNative(outer, client) && Near(outer, scaled)) return client;
@@ -130,6 +130,19 @@ class FormWidget final : public QWidget, public WidgetLink {
       }
       ResizeKeeping(Outer().topLeft());
     });
+  }
+  // Qt's geometry in device pixels. On a scaled screen its size is the one asked for when it is
+  // that but for Qt's rounding to its own pixels: the X server may not have carried out the
+  // request yet.
+  QRect ScaledOuter() const {
+    QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    if (ScaleFactor() == 1.0) return scaled;
+    const QSize asked = DeviceSizeAsked();
+    const int slack = 2 * static_cast<int>(std::ceil(ScaleFactor()));
+    if (std::abs(scaled.width() - asked.width()) <= slack &&
+        std::abs(scaled.height() - asked.height()) <= slack)
+      scaled.setSize(asked);
+    return scaled;
   }
   // The outer size asked for, in device pixels of the window's screen.
   QSize DeviceSizeAsked() const {
