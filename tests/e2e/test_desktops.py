@@ -102,9 +102,8 @@ class ScaledDesktopTest(SessionTest):
                                      slack, (left, top))
                 self.assertLessEqual(abs(top - (2160 - round(scale * LAYOUT_SIZE[1])) // 2),
                                      slack, (left, top))
-                # Scaled, give or take the rounding of a frame of odd width.
-                self.assertLessEqual(abs(width - scale * FULL_SIZE[0]), 2, width)
-                self.assertLessEqual(abs(height - scale * FULL_SIZE[1]), 2, height)
+                # Scaled exactly, a frame of odd height included.
+                self.assertEqual((width, height), tuple(int(scale * v + 0.5) for v in FULL_SIZE))
                 self.assertIn("3840 x 2160", s.caption()["_NET_WM_NAME"])
                 # The cursor starts in the middle of the screen, inside the window.
                 self.assertRegex(s.run(["xdotool", "getmouselocation"]), r"^x:1920 y:1080 ")
