@@ -38,6 +38,7 @@ class MovingPlatform final : public os::Platform {
     return m_real->ReadScreenPixel(x, y);
   }
   os::Rect PrimaryMonitor() override { return m_real->PrimaryMonitor(); }
+  os::Rect MonitorOf(const os::Rect& rect) override { return m_real->MonitorOf(rect); }
   void SetTopmost(std::uintptr_t window) override { m_real->SetTopmost(window); }
   std::string UnavailableReason() override { return m_real->UnavailableReason(); }
 

@@ -47,9 +47,11 @@ void TForm1::ShowFullViewControls(bool show) {
   ComboBox1->SetVisible(show);
   Edit3->SetVisible(show);
 
-  // Only the right and bottom edges are brought back inside the primary monitor, with the size
-  // before the switch.
-  const os::Rect monitor = m_platform.PrimaryMonitor();
+  // Only the right and bottom edges are brought back inside the monitor the window stands on,
+  // with the size before the switch: a window on another monitor than the primary one stays
+  // on it.
+  const os::Rect monitor =
+      m_platform.MonitorOf({m_form->Left(), m_form->Top(), m_form->Width(), m_form->Height()});
   const int right = monitor.left + monitor.width;
   const int bottom = monitor.top + monitor.height;
   if (right < m_form->Left() + m_form->Width()) m_form->SetLeft(right - m_form->Width());

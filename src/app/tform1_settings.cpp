@@ -82,8 +82,9 @@ void TForm1::FormActivate() {
   if (load(SettingId::View) == kCompactView) {
     CompactMode = true;
     m_form->SetHeight(CompactHeight);
-    // The window manager may refuse so small a window; closing compares with what it became.
-    CompactHeight = m_form->Height();
+    // The window manager may refuse so small a window; closing compares with what it became,
+    // in the layout's pixels as every stored height.
+    CompactHeight = m_form->LayoutHeight();
   } else {
     CompactMode = false;
     m_form->SetHeight(FullHeight);
@@ -101,7 +102,7 @@ void TForm1::FormActivate() {
 void TForm1::FormClose() {
   WriteSettingLine(Edit3->Text(), SettingsPath, LineOf(SettingId::CaptureDelay));
   // From the height, not from CompactMode: a compact window dragged taller is saved as full.
-  const bool taller = m_form->Height() > CompactHeight;
+  const bool taller = m_form->LayoutHeight() > CompactHeight;
   WriteSettingLine(std::string(taller ? kFullView : kCompactView), SettingsPath,
                    LineOf(SettingId::View));
   WriteSettingLine(std::string(DarkMode ? kDarkScheme : kLightScheme), SettingsPath,

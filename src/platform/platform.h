@@ -27,8 +27,8 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The few operating-system calls the window makes: the cursor, one screen pixel, the primary
-// monitor and the topmost state. Every coordinate is in device pixels of the screen.
+// The few operating-system calls the window makes: the cursor, one screen pixel, the monitors
+// and the topmost state. Every coordinate is in device pixels of the screen.
 class Platform {
  public:
   Platform() = default;
@@ -47,6 +47,9 @@ class Platform {
   // The primary monitor in screen pixels, its origin included (not 0,0 when another monitor
   // lies left of or above it); all zero when there is no display.
   virtual Rect PrimaryMonitor() = 0;
+  // The monitor that holds most of the rectangle, the nearest when none holds any of it
+  // (MonitorHoldingMost); the primary monitor's answer when there is no display.
+  virtual Rect MonitorOf(const Rect& rect) = 0;
   // Puts the native window above every window that is not topmost; failure is not reported.
   virtual void SetTopmost(std::uintptr_t nativeWindow) = 0;
   // Why the screen cannot be sampled here, in the user's words; empty when it can.

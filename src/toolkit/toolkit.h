@@ -19,17 +19,21 @@
 // default error display, and processing goes on with the next event. The handlers themselves
 // need no guard of their own.
 //
-// Coordinates. The window is laid out in pixels of a 96-dpi desktop and stretched by the
-// desktop's scale factor (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS), as a program that
-// knows nothing of scaling is stretched on a scaled Windows desktop: the controls' bounds, the
-// fonts, the mouse positions in a control and the sizes set on the form (SetWidth, SetHeight,
-// SetBounds' width and height) are in these layout pixels. Everything on the screen is in
-// device pixels of the screen, the space of the cursor and of the pixels read (platform.h): the
-// form's Left, Top, Width and Height as read back, its client origin, and the positions set on
-// it (SetLeft, SetTop, SetBounds' left and top). At a factor of 2, SetHeight(330) gives a window
-// 660 device pixels high, Height() reads 660, and SetTop((screen - Height()) / 2) centres it.
-// Windows gives the DPI of each monitor (the program declares itself aware of it per monitor),
-// and the window takes that of the monitor it stands on. At 96 dpi the two spaces are one.
+// Coordinates. One space runs from the cursor to the window: device pixels of the screen, the
+// space of the cursor and of the pixels read (platform.h). The window is laid out in pixels of
+// a 96-dpi desktop and stretched by the factor of the monitor it is on (Xft.dpi,
+// QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS by monitor; on Windows the DPI of each monitor, which
+// the program declares itself aware of): the controls'
+// bounds, the fonts, the mouse positions in a control, the sizes set on the form (SetWidth,
+// SetHeight, SetBounds' width and height) and LayoutHeight are in these layout pixels, and the
+// handlers store and compare sizes in them alone. The form's Left, Top, Width and Height as read
+// back, its client origin and the positions set on it (SetLeft, SetTop, SetBounds' left and
+// top) are device pixels. At a factor of 2, SetHeight(330) gives a window 660 device pixels
+// high, Height() reads 660, LayoutHeight() 330, and SetTop((screen - Height()) / 2) centres it.
+// Lengths turn into device pixels by DeviceLength (control_rules.h). Until it is first shown,
+// the form is laid out at the primary monitor's factor; a window that moves to a monitor of
+// another factor is laid out again at that factor as a whole, its layout sizes unchanged. At
+// 96 dpi the two spaces are one.
 namespace vermandol::tk {
 
 enum class MouseButton { Left, Right, Middle };
@@ -243,6 +247,8 @@ class Form : public Control {
   virtual void SetTop(int top) = 0;
   virtual void SetWidth(int width) = 0;
   virtual void SetHeight(int height) = 0;
+  // The outer height in layout pixels: Height() by the factor of the window's monitor.
+  virtual int LayoutHeight() const = 0;
   // Screen position of the client area's top-left corner (ScreenToClient subtracts it).
   virtual int ClientOriginX() const = 0;
   virtual int ClientOriginY() const = 0;

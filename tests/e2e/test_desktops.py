@@ -102,9 +102,8 @@ class ScaledDesktopTest(SessionTest):
                                      slack, (left, top))
                 self.assertLessEqual(abs(top - (2160 - round(scale * LAYOUT_SIZE[1])) // 2),
                                      slack, (left, top))
-                # Scaled, give or take the rounding of a frame of odd width.
-                self.assertLessEqual(abs(width - scale * FULL_SIZE[0]), 2, width)
-                self.assertLessEqual(abs(height - scale * FULL_SIZE[1]), 2, height)
+                # Scaled exactly, a frame of odd height included.
+                self.assertEqual((width, height), tuple(int(scale * v + 0.5) for v in FULL_SIZE))
                 self.assertIn("3840 x 2160", s.caption()["_NET_WM_NAME"])
                 # The cursor starts in the middle of the screen, inside the window.
                 self.assertRegex(s.run(["xdotool", "getmouselocation"]), r"^x:1920 y:1080 ")
@@ -126,8 +125,10 @@ class MonitorsTest(SessionTest):
         for name, screen, monitors in self.CASES:
             with self.subTest(name):
                 s = Session(self.addCleanup, screen=screen)
-                for monitor in monitors:
-                    s.run(["xrandr", "--setmonitor", *monitor.split(), "none"])
+                # The first monitor takes Xvfb's one output, whose own monitor would otherwise
+                # stay listed over the whole screen, as no real desktop lists one.
+                for monitor, output in zip(monitors, ("screen", "none")):
+                    s.run(["xrandr", "--setmonitor", *monitor.split(), output])
                 s.start()
                 ox, oy = (int(v) for v in monitors[1].split("+")[1:])
                 left, top, width, height = wait_stable(s.outer_rect, what="the window to settle")

@@ -149,7 +149,11 @@ struct KeepOnScreenCase {
   int left, top;
   int expectedLeft, expectedTop;
   os::Point origin{};  // of the 1024 x 768 primary monitor
+  std::vector<os::Rect> others{};
 };
+
+// A 1280 x 1024 monitor right of the 1024 x 768 primary one.
+const std::vector<os::Rect> kRightMonitor{{1024, 0, 1280, 1024}};
 
 class KeepOnScreenTest : public WindowFixture,
                          public ::testing::WithParamInterface<KeepOnScreenCase> {};
@@ -158,6 +162,7 @@ TEST_P(KeepOnScreenTest, SwitchingTheViewBringsBackOnlyTheRightAndBottomEdges) {
   const KeepOnScreenCase& c = GetParam();
   platform.screen = {1024, 768};
   platform.monitorOrigin = c.origin;
+  platform.otherMonitors = c.others;
   WriteSettings(Settings(c.compact, false));
   CreateAndActivate();
   ASSERT_EQ(form->Form().Width(), 296);
@@ -188,7 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Against the primary monitor's own edges when it does not start at 0,0.
         KeepOnScreenCase{"PrimaryRightOfAnother", false, 1800, 100, 1752, 100, {1024, 0}},
         KeepOnScreenCase{"PrimaryBelowAnother", false, 100, 1300, 100, 1206, {0, 768}},
-        KeepOnScreenCase{"OnTheOtherMonitorLeftOfIt", false, 500, 100, 500, 100, {1024, 0}}),
+        KeepOnScreenCase{"OnTheOtherMonitorLeftOfIt", false, 500, 100, 500, 100, {1024, 0}},
+        // Against the edges of the monitor that holds most of the window, not the primary's.
+        KeepOnScreenCase{
+            "OnAMonitorRightOfThePrimary", false, 1500, 100, 1500, 100, {}, kRightMonitor},
+        KeepOnScreenCase{
+            "BeyondTheRightMonitorsEdges", false, 2100, 800, 2008, 694, {}, kRightMonitor},
+        KeepOnScreenCase{"MostlyOnTheRightMonitor", false, 900, 500, 900, 500, {}, kRightMonitor},
+        KeepOnScreenCase{"MostlyOnThePrimary", false, 800, 500, 728, 438, {}, kRightMonitor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModesTest, PickingAFactorRetitlesRestoresTheFullHeightAndScalesTheSampling) {

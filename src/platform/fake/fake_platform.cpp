@@ -1,5 +1,6 @@
 #include "platform/fake/fake_platform.h"
 
+#include "platform/monitors.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 
@@ -30,6 +31,12 @@ ColorRef FakePlatform::ReadScreenPixel(int x, int y) {
 
 Rect FakePlatform::PrimaryMonitor() {
   return {monitorOrigin.x, monitorOrigin.y, screen.width, screen.height};
+}
+
+Rect FakePlatform::MonitorOf(const Rect& rect) {
+  std::vector<Rect> monitors{PrimaryMonitor()};
+  monitors.insert(monitors.end(), otherMonitors.begin(), otherMonitors.end());
+  return MonitorHoldingMost(monitors, rect);
 }
 
 void FakePlatform::SetTopmost(std::uintptr_t nativeWindow) {

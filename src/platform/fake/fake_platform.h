@@ -17,6 +17,8 @@ class FakePlatform : public Platform {
   // far corner (another monitor left of or above it included).
   Size screen{1024, 768};
   Point monitorOrigin{0, 0};
+  // Monitors beside the primary one, which MonitorOf chooses from as well.
+  std::vector<Rect> otherMonitors;
   // Colour of the screen at a point; points outside the readable area read as CLR_INVALID.
   std::function<ColorRef(int x, int y)> pixelAt = [](int, int) { return ColorRef{0}; };
   std::string unavailableReason;
@@ -30,6 +32,7 @@ class FakePlatform : public Platform {
   void SetCursorPos(int x, int y) override;
   ColorRef ReadScreenPixel(int x, int y) override;
   Rect PrimaryMonitor() override;
+  Rect MonitorOf(const Rect& rect) override;
   void SetTopmost(std::uintptr_t nativeWindow) override;
   std::string UnavailableReason() override;
 };

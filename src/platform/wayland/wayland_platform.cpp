@@ -111,6 +111,12 @@ class WaylandPlatform final : public Platform {
     return m_x11->PrimaryMonitor();
   }
 
+  // The window's monitor as XWayland lists them; the streamed one is measured as above.
+  Rect MonitorOf(const Rect& rect) override {
+    const Rect monitor = m_x11->MonitorOf(rect);
+    return monitor == m_x11->PrimaryMonitor() ? PrimaryMonitor() : monitor;
+  }
+
   void SetTopmost(std::uintptr_t nativeWindow) override {
     Start();
     if (!ShownThroughX11()) return;

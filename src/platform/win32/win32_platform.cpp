@@ -58,6 +58,18 @@ class Win32Platform final : public Platform {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   }
 
+  // Windows' own answer to the rule of MonitorHoldingMost.
+  Rect MonitorOf(const Rect& rect) override {
+    const RECT wanted{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info))
+      return PrimaryMonitor();
+    const RECT& m = info.rcMonitor;
+    return {static_cast<int>(m.left), static_cast<int>(m.top), static_cast<int>(m.right - m.left),
+            static_cast<int>(m.bottom - m.top)};
+  }
+
   void SetTopmost(std::uintptr_t nativeWindow) override {
     SetWindowPos(reinterpret_cast<HWND>(nativeWindow), HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE);

@@ -16,6 +16,7 @@
 #undef min
 #undef max
 
+#include "platform/monitors.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 #include "platform/x11/x11_platform.h"
@@ -73,11 +74,11 @@ struct Channel {
   }
 };
 
-// The primary monitor: RandR 1.5's primary one, else the one at the origin, else the first.
-// Asked in the protocol directly, which spares loading libXrandr (and libXext) for one request;
-// false when the server has no RandR 1.5 or lists no monitor.
+// RandR 1.5's monitors, the main one first: the primary one, else the one at the origin, else
+// the first. Asked in the protocol directly, which spares loading libXrandr (and libXext) for
+// one request; false when the server has no RandR 1.5 or lists no monitor.
 // Xlib's request macros expect the connection to be called dpy.
-bool MainMonitor(Display* dpy, Window root, Rect& rect) {
+bool ReadMonitors(Display* dpy, Window root, std::vector<Rect>& rects) {
   int opcode = 0, event = 0, error = 0;
   if (!XQueryExtension(dpy, RANDR_NAME, &opcode, &event, &error)) return false;
 
@@ -130,7 +131,12 @@ bool MainMonitor(Display* dpy, Window root, Rect& rect) {
     chosen = pick([](const xRRMonitorInfo& m) { return m.x == 0 && m.y == 0; });
   if (chosen == monitors.end()) chosen = monitors.begin();
   if (chosen == monitors.end() || chosen->width == 0 || chosen->height == 0) return false;
-  rect = {chosen->x, chosen->y, chosen->width, chosen->height};
+  rects.clear();
+  rects.push_back({chosen->x, chosen->y, chosen->width, chosen->height});
+  for (auto m = monitors.begin(); m != monitors.end(); ++m) {
+    if (m != chosen && m->width != 0 && m->height != 0)
+      rects.push_back({m->x, m->y, m->width, m->height});
+  }
   return true;
 }
 
@@ -220,16 +226,9 @@ class X11Platform final : public Platform {
     return ToColorRef(pixel);
   }
 
-  Rect PrimaryMonitor() override {
-    if (m_display == nullptr) return {};
-    Rect rect;
-    {
-      ErrorTrap trap;
-      if (MainMonitor(m_display, m_root, rect) && !trap.Failed(m_display, false)) return rect;
-    }
-    RefreshRootSize();
-    return {0, 0, m_rootSize.width, m_rootSize.height};
-  }
+  Rect PrimaryMonitor() override { return Monitors().front(); }
+
+  Rect MonitorOf(const Rect& rect) override { return MonitorHoldingMost(Monitors(), rect); }
 
   void SetTopmost(std::uintptr_t nativeWindow) override {
     if (m_display == nullptr || nativeWindow == 0) return;
@@ -294,6 +293,20 @@ class X11Platform final : public Platform {
                std::to_string(DefaultScreen(m_display));
     }
     return "La position de la souris est illisible : le serveur X11 ne la donne pas";
+  }
+
+  // The main monitor first; the whole root as one monitor without RandR 1.5, all zero without
+  // a display. Never empty.
+  std::vector<Rect> Monitors() {
+    if (m_display == nullptr) return {Rect{}};
+    std::vector<Rect> monitors;
+    {
+      ErrorTrap trap;
+      if (ReadMonitors(m_display, m_root, monitors) && !trap.Failed(m_display, false))
+        return monitors;
+    }
+    RefreshRootSize();
+    return {Rect{0, 0, m_rootSize.width, m_rootSize.height}};
   }
 
   bool RefreshRootSize() {

@@ -37,6 +37,9 @@ bool FormWidget::event(QEvent* event) {
     case QEvent::WindowStateChange:
       FollowGeometry(event->type());
       break;
+    case QEvent::ScreenChangeInternal:
+      FollowScreen();
+      break;
     default:
       break;
   }

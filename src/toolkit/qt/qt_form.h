@@ -1,4 +1,5 @@
 #pragma once
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "runtime/clock.h"
+#include "toolkit/control_rules.h"
 #include "toolkit/qt/qt_control_impl.h"
 #include "toolkit/qt/qt_native_frame.h"
 
@@ -57,6 +59,12 @@ class FormWidget final : public QWidget, public WidgetLink {
   // first paint, so that the first frame on screen is the activated window.
   void ActivateOnce();
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
+  // The factor of the monitor the window is laid out for: the primary one's until the window
+  // is first shown (it is placed there), then that of the screen Qt has it on.
+  qreal ScaleFactor() const {
+    const QScreen* s = LayoutScreen();
+    return s != nullptr ? s->devicePixelRatio() : 1.0;
+  }
 
   // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
   // top-left corner in both and scales from there by its factor.
@@ -72,14 +80,14 @@ class FormWidget final : public QWidget, public WidgetLink {
   // follows a request of the program at once, the X server's only once the window manager has
   // carried it out; the server's is taken when it is Qt's but for Qt's rounding of a scaled frame.
   QRect DeviceOuter() const {
-    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    const QRect scaled = ScaledOuter();
     QRect outer;
     QPoint client;
     if (ReadNative(outer, client) && Near(outer, scaled)) return outer;
     return scaled;
   }
   QPoint DeviceClientOrigin() const {
-    const QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    const QRect scaled = ScaledOuter();
     QRect outer;
     QPoint client;
     if (ReadNative(outer, client) && Near(outer, scaled)) return client;
@@ -97,13 +105,58 @@ class FormWidget final : public QWidget, public WidgetLink {
   bool HasNativeWindow() const {
     return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
   }
-  qreal ScaleFactor() const {
-    const QScreen* s = screen();
-    return s != nullptr ? s->devicePixelRatio() : 1.0;
+  // Before the first showing Qt takes the screen under the layout's position, which may be
+  // another than the one the window will be centred on.
+  QScreen* LayoutScreen() const {
+    return m_everShown ? screen() : QGuiApplication::primaryScreen();
   }
   QPoint ScreenOrigin() const {
-    const QScreen* s = screen();
+    const QScreen* s = LayoutScreen();
     return s != nullptr ? s->geometry().topLeft() : QPoint();
+  }
+  // Qt keeps a window's device size when it moves to a screen of another factor, which leaves
+  // it too small or too large for its layout: once Qt has reported the geometry at the new
+  // factor, the layout's outer size is applied again where the window now stands.
+  void FollowScreen() {
+    if (!m_everShown || ScaleFactor() == m_laidOutFactor) return;
+    m_laidOutFactor = ScaleFactor();
+    if (m_rescalePending) return;
+    m_rescalePending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_rescalePending = false;
+      if (HeldByWindowManager()) {
+        m_applyOnRestore = true;
+        return;
+      }
+      ResizeKeeping(Outer().topLeft());
+    });
+  }
+  // Qt's geometry in device pixels. On a scaled screen its size is the one asked for when it is
+  // that but for Qt's rounding to its own pixels: the X server may not have carried out the
+  // request yet.
+  QRect ScaledOuter() const {
+    QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
+    if (ScaleFactor() == 1.0) return scaled;
+    const QSize asked = DeviceSizeAsked();
+    const int slack = 2 * static_cast<int>(std::ceil(ScaleFactor()));
+    if (std::abs(scaled.width() - asked.width()) <= slack &&
+        std::abs(scaled.height() - asked.height()) <= slack)
+      scaled.setSize(asked);
+    return scaled;
+  }
+  // The outer size asked for, in device pixels of the window's screen.
+  QSize DeviceSizeAsked() const {
+    return {DeviceLength(m_outer.width(), ScaleFactor()),
+            DeviceLength(m_outer.height(), ScaleFactor())};
+  }
+  // Compared in device pixels where the X server tells them: Qt's device-independent ones
+  // round a fitted size away at a fractional scale or with a frame side of odd width.
+  bool SizeAsAsked() const {
+    if (ScaleFactor() == 1.0) return Outer().size() == m_outer;
+    QRect outer;
+    QPoint client;
+    if (ReadNative(outer, client)) return outer.size() == DeviceSizeAsked();
+    return Outer().size() == m_outer;
   }
   // Within what Qt's rounding of each side of the frame and of the client area can make. A
   // maximized window has no request of the program pending, and Qt keeps the normal frame's
@@ -142,7 +195,10 @@ class FormWidget final : public QWidget, public WidgetLink {
       // counts 2 at a scale of 2): on a scaled screen the frame's own place follows, which
       // Qt offsets by the sides in device pixels. It differs from the client area's place
       // just asked for, so openbox takes it.
-      if (ScaleFactor() != 1.0) windowHandle()->setFramePosition(frameTopLeft);
+      if (ScaleFactor() != 1.0) {
+        windowHandle()->setFramePosition(frameTopLeft);
+        m_native.ResizeOuter(static_cast<std::uintptr_t>(internalWinId()), DeviceSizeAsked());
+      }
     } else {
       resize(client);
     }
@@ -172,14 +228,16 @@ class FormWidget final : public QWidget, public WidgetLink {
   // the window manager's: nothing is adopted from it and nothing is put back against it.
   void FollowGeometry(QEvent::Type type) {
     if (type == QEvent::Show && !m_everShown) {
+      m_laidOutFactor = ScaleFactor();
       m_everShown = true;
       // What was asked before the showing (the activation's sizes among it) stands while the
       // window manager frames the window.
       m_appliedAt = Clock::Now();
     }
     m_native.Invalidate();
-    // Before the first showing only the setters place the window.
-    if (m_applying || !m_everShown) return;
+    // Before the first showing only the setters place the window; a size reported at a new
+    // factor is not the user's.
+    if (m_applying || !m_everShown || m_rescalePending) return;
     if (type == QEvent::WindowStateChange) {
       if (HeldByWindowManager()) return;
       // Given back. Qt reports the state before the geometry, so the normal geometry and frame
@@ -214,12 +272,12 @@ class FormWidget final : public QWidget, public WidgetLink {
     if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
       // The window system may still report a geometry from before our last request (the
       // window manager's own configure while it frames the window): what we asked for stands.
-      if (!m_reapplyPending && (Outer().size() != m_outer || Outer().topLeft() != m_outerPos)) {
+      if (!m_reapplyPending && (!SizeAsAsked() || Outer().topLeft() != m_outerPos)) {
         m_reapplyPending = true;
         QTimer::singleShot(0, this, [this] {
           m_reapplyPending = false;
           if (HeldByWindowManager()) return;
-          if (Outer().size() != m_outer || Outer().topLeft() != m_outerPos) {
+          if (!SizeAsAsked() || Outer().topLeft() != m_outerPos) {
             // Putting back what was asked does not lengthen the time given to the window
             // system: at a fractional scale Qt's rounding may never meet the request exactly,
             // and each try would start another round.
@@ -255,6 +313,8 @@ class FormWidget final : public QWidget, public WidgetLink {
   bool m_applying = false;
   bool m_adaptPending = false;
   bool m_reapplyPending = false;
+  bool m_rescalePending = false;
+  qreal m_laidOutFactor = 1.0;
   // The program asked for a geometry while the window manager held the window.
   bool m_applyOnRestore = false;
   // When the program last asked for an outer geometry, once shown.
@@ -312,6 +372,7 @@ class FormImpl final : public ControlImpl<Form> {
   int Top() const override { return Window()->DeviceOuter().y(); }
   int Width() const override { return Window()->DeviceOuter().width(); }
   int Height() const override { return Window()->DeviceOuter().height(); }
+  int LayoutHeight() const override { return LayoutLength(Height(), Window()->ScaleFactor()); }
   void SetVisible(bool visible) override {
     if (visible) {
       ShowForm(*this, false);

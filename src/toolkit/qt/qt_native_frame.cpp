@@ -69,6 +69,7 @@ bool NativeFrame::Read(std::uintptr_t window, QRect& outer, QPoint& client) {
       xcb_get_property_value_length(frame.reply) == static_cast<int>(sizeof margins))
     std::memcpy(margins, xcb_get_property_value(frame.reply), sizeof margins);
   m_client = QPoint(position.reply->dst_x, position.reply->dst_y);
+  m_clientSize = QSize(geometry.reply->width, geometry.reply->height);
   m_outer = QRect(m_client.x() - static_cast<int>(margins[0]),
                   m_client.y() - static_cast<int>(margins[2]),
                   geometry.reply->width + static_cast<int>(margins[0] + margins[1]),
@@ -77,6 +78,41 @@ bool NativeFrame::Read(std::uintptr_t window, QRect& outer, QPoint& client) {
   m_valid = true;
   outer = m_outer;
   client = m_client;
+  return true;
+}
+
+bool NativeFrame::ResizeOuter(std::uintptr_t window, QSize outer) {
+  QRect now;
+  QPoint client;
+  if (!Read(window, now, client)) return false;
+  const QSize frame = now.size() - m_clientSize;
+  const QSize wanted = (outer - frame).expandedTo(QSize(1, 1));
+  // Asked even when the server has that size now: a request of Qt's that the window manager
+  // has not carried out yet would come after the server's answer and replace it.
+  xcb_connection_t* c = Connection(m_connection);
+  const auto id = static_cast<xcb_window_t>(window);
+  // Qt asks the window manager for sizes in steps of the scale (2 device pixels at 2, with a
+  // frame of odd height no outer size is even); the steps are taken back before each request,
+  // as Qt writes them again with each geometry of its own.
+  const Freed<xcb_get_property_reply_t> hints{xcb_get_property_reply(
+      c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+      nullptr)};
+  constexpr std::uint32_t kResizeSteps = 1u << 6, kBaseSize = 1u << 8;
+  if (hints.reply != nullptr && hints.reply->format == 32 &&
+      xcb_get_property_value_length(hints.reply) == 18 * 4) {
+    std::uint32_t fields[18];
+    std::memcpy(fields, xcb_get_property_value(hints.reply), sizeof fields);
+    if ((fields[0] & (kResizeSteps | kBaseSize)) != 0) {
+      fields[0] &= ~(kResizeSteps | kBaseSize);
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                          XCB_ATOM_WM_SIZE_HINTS, 32, 18, fields);
+    }
+  }
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(wanted.width()),
+                                  static_cast<std::uint32_t>(wanted.height())};
+  xcb_configure_window(c, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  xcb_flush(c);
+  m_valid = false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 
 namespace vermandol::tk::qt {
@@ -20,6 +21,10 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   // False where there is no X server to ask (another Qt platform, or the window is unknown).
   bool Read(std::uintptr_t window, QRect& outer, QPoint& client);
   void Invalidate() { m_valid = false; }
+  // Asks for the client area that gives the outer size, in device pixels, with the frame the
+  // window has now: Qt's own sizes are whole device-independent pixels, which at 1.5 or with a
+  // frame of odd height reach no outer size exactly. False where there is no X server.
+  bool ResizeOuter(std::uintptr_t window, QSize outer);
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -30,6 +35,7 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   bool m_valid = false;
   QRect m_outer;
   QPoint m_client;
+  QSize m_clientSize;
 };
 
 }  // namespace vermandol::tk::qt

@@ -2,15 +2,10 @@
 
 #include <cstdint>
 
+#include "toolkit/control_rules.h"
+
 namespace vermandol::tk::win32 {
 namespace {
-
-// The nearest whole number to numerator / denominator, a half away from zero (denominator > 0).
-int RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
-  const std::int64_t half = denominator / 2;
-  return static_cast<int>(numerator >= 0 ? (numerator + half) / denominator
-                                         : -((-numerator + half) / denominator));
-}
 
 // From shellscalingapi.h, which older SDKs lack.
 constexpr int kEffectiveDpi = 0;
@@ -28,7 +23,7 @@ Call Lookup(const char* library, const char* name) {
 }  // namespace
 
 int ToDevice(int layout, int dpi) {
-  return RoundedQuotient(static_cast<std::int64_t>(layout) * dpi, kLayoutDpi);
+  return DeviceLength(layout, static_cast<double>(dpi) / kLayoutDpi);
 }
 
 int FontHeightAt(int layoutHeight, int dpi) {
@@ -36,7 +31,7 @@ int FontHeightAt(int layoutHeight, int dpi) {
 }
 
 int ToLayout(int device, int dpi) {
-  return dpi > 0 ? RoundedQuotient(static_cast<std::int64_t>(device) * kLayoutDpi, dpi) : device;
+  return LayoutLength(device, static_cast<double>(dpi) / kLayoutDpi);
 }
 
 int WindowDpi(HWND window) {

@@ -31,6 +31,7 @@ class FormImpl final : public ControlImpl<Form> {
   void SetHeight(int height) override {
     PlaceOuter(Left(), Top(), Width(), ToDevice(height, m_dpi));
   }
+  int LayoutHeight() const override { return ToLayout(Height(), m_dpi); }
   int ClientOriginX() const override { return ClientOrigin().x; }
   int ClientOriginY() const override { return ClientOrigin().y; }
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }

@@ -1,0 +1,131 @@
+"""The window at the factor of the monitor it stands on: the stored view over restarts, and
+monitors of different factors side by side."""
+
+import unittest
+
+from harness import (PANEL_HEXA_N, PANEL_MINI, Session, SessionTest, settings_bytes, wait_for,
+                     wait_stable)
+
+LAYOUT_SIZE = (300, 374)
+WIDTH, FULL_HEIGHT, COMPACT_HEIGHT = 296, 330, 148
+# The command panels' background in the light scheme.
+PANEL_BACKGROUND = (210, 210, 210)
+
+
+def device(length, factor):
+    """A layout length in device pixels: the nearest pixel, halves away from zero."""
+    return int(length * factor + 0.5)
+
+
+class CompactRoundTripTest(SessionTest):
+    """Start compact, switch, close, start again: the view and its size survive each step."""
+
+    def test_the_view_and_its_exact_size_survive_restarts(self):
+        for factor in (1, 1.5, 2):
+            with self.subTest(factor=factor):
+                s = Session(self.addCleanup, screen=(3840, 2160), scale=factor,
+                            env={"QT_SCALE_FACTOR": str(factor)})
+                width = device(WIDTH, factor)
+
+                def size_is(height, how):
+                    expected = (width, device(height, factor))
+                    wait_for(lambda: s.outer_size() == expected,
+                             what=lambda: f"{how}: {expected}, have {s.outer_size()}")
+
+                def switch(height, how):
+                    before = wait_stable(s.outer_rect, what="the window before the switch")
+                    s.move_mouse(0, 0)
+                    s.click(PANEL_MINI)
+                    size_is(height, how)
+                    # The switch changes the height alone: the window does not move a pixel.
+                    self.assertEqual(wait_stable(s.outer_rect)[:2], before[:2], how)
+
+                s.write_settings(settings_bytes("2000", "mini"))
+                s.start()
+                size_is(COMPACT_HEIGHT, "started compact")
+                switch(FULL_HEIGHT, "switched to the full view")
+                s.close_window()
+                self.assertEqual(s.read_settings().split(b"\r\n")[1], b"maxi")
+                s.start()
+                size_is(FULL_HEIGHT, "started full")
+                switch(COMPACT_HEIGHT, "switched to the compact view")
+                s.close_window()
+                self.assertEqual(s.read_settings().split(b"\r\n")[1], b"mini")
+                s.start()
+                size_is(COMPACT_HEIGHT, "started compact again")
+
+
+class MixedFactorsTest(SessionTest):
+    """A 1024 x 768 monitor at 1 and a 2048 x 1536 one at 2 right of it, either of them the
+    primary one; the factors go by monitor name."""
+
+    MONITORS = {"one": ("1024/270x768/200+0+0", (0, 0, 1024, 768), 1),
+                "two": ("2048/540x1536/400+1024+0", (1024, 0, 2048, 1536), 2)}
+
+    def desktop(self, primary):
+        s = Session(self.addCleanup, screen=(3072, 1536),
+                    env={"QT_SCREEN_SCALE_FACTORS": "one=1;two=2"})
+        # Monitor one takes Xvfb's output, whose own monitor would otherwise stay listed over
+        # the whole screen.
+        for name, (geometry, _, _) in self.MONITORS.items():
+            s.run(["xrandr", "--setmonitor", ("*" if name == primary else "") + name, geometry,
+                   "screen" if name == "one" else "none"])
+        return s
+
+    def expect_laid_out(self, s, monitor, height, how):
+        """The window at the factor of `monitor` as a whole: its size and its controls."""
+        _, _, factor = self.MONITORS[monitor]
+        s.scale = factor
+        expected = (device(WIDTH, factor), device(height, factor))
+        wait_for(lambda: s.outer_size() == expected,
+                 what=lambda: f"{how}: {expected}, have {s.outer_size()}")
+        # The rightmost command stands where the factor puts it.
+        wait_for(lambda: PANEL_BACKGROUND in s.control_colours(PANEL_HEXA_N), timeout=5,
+                 what=f"{how}: the rightmost command where the factor puts it")
+
+    def test_start_centres_on_the_primary_monitor_at_its_factor(self):
+        for primary in ("two", "one"):
+            with self.subTest(primary=primary):
+                s = self.desktop(primary)
+                s.start()
+                _, (mx, my, mw, mh), factor = self.MONITORS[primary]
+                self.expect_laid_out(s, primary, FULL_HEIGHT, "at the start")
+                left, top, width, height = wait_stable(s.outer_rect)
+                self.assertEqual((left, top),
+                                 (mx + (mw - device(LAYOUT_SIZE[0], factor)) // 2,
+                                  my + (mh - device(LAYOUT_SIZE[1], factor)) // 2))
+                cursor = (mx + mw // 2, my + mh // 2)
+                self.assertRegex(s.run(["xdotool", "getmouselocation"]),
+                                 rf"^x:{cursor[0]} y:{cursor[1]} ")
+                self.assertTrue(left <= cursor[0] < left + width and
+                                top <= cursor[1] < top + height, (cursor, left, top))
+
+    def test_a_window_moved_across_takes_the_factor_and_switches_on_its_monitor(self):
+        s = self.desktop("one")
+        s.start()
+        self.expect_laid_out(s, "one", FULL_HEIGHT, "at the start")
+
+        def move_to(x, y):
+            s.run(["xdotool", "windowmove", s.window, str(x), str(y)])
+            return wait_stable(s.outer_rect, what=f"the window moved to {x},{y}")
+
+        move_to(1500, 300)
+        self.expect_laid_out(s, "two", FULL_HEIGHT, "moved onto the monitor at 2")
+        # Past that monitor's right and bottom edges: the switch brings both edges back
+        # inside it, with the full view's size, instead of onto the primary monitor.
+        left, top, width, height = move_to(3072 - 592 + 100, 1536 - 660 + 50)
+        self.assertGreater(left + width, 3072)
+        s.move_mouse(0, 0)
+        s.click(PANEL_MINI)
+        self.expect_laid_out(s, "two", COMPACT_HEIGHT, "compact on the monitor at 2")
+        self.assertEqual(wait_stable(s.outer_rect)[:2], (3072 - 592, 1536 - 660))
+
+        move_to(100, 100)
+        self.expect_laid_out(s, "one", COMPACT_HEIGHT, "moved back onto the monitor at 1")
+        s.move_mouse(0, 0)
+        s.click(PANEL_MINI)
+        self.expect_laid_out(s, "one", FULL_HEIGHT, "full on the monitor at 1")
+
+
+if __name__ == "__main__":
+    unittest.main()
