@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "app/display_check.h"
 #include "app/executable_path.h"
 #include "app/tform1.h"
 #include "platform/platform.h"
@@ -14,7 +13,7 @@ int main(int argc, char** argv) {
   // The platform first: in a Wayland session it chooses XWayland for the window, which the
   // display check then looks for.
   os::PrepareWindowSystem();
-  if (const std::string missing = MissingDisplayReason(); !missing.empty()) {
+  if (const std::string missing = os::MissingDisplayReason(); !missing.empty()) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;
   }

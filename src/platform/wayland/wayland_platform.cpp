@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "platform/session.h"
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/restore_token.h"
 #include "platform/wayland/screen_cast_portal.h"
@@ -121,7 +122,7 @@ class WaylandPlatform final : public Platform {
  private:
   static bool ShownThroughX11() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
+           IsX11(QGuiApplication::platformName().toStdString());
   }
 
   // Started at the first use rather than at construction: the portal's answers need the

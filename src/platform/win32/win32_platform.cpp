@@ -72,4 +72,7 @@ std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<Win32
 
 void PrepareWindowSystem() {}
 
+// A Windows desktop is always there for a program that the user starts.
+std::string MissingDisplayReason() { return {}; }
+
 }  // namespace vermandol::os

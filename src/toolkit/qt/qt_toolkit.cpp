@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/session.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/native.h"
@@ -76,7 +77,7 @@ void QtClipboard::SetText(const std::string& text) {
   clipboard->setText(FromCp(text), QClipboard::Clipboard);
   // On X11 the text is offered by owning the selection; another client that took it with a
   // later timestamp keeps it, and the text never reaches the clipboard.
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard()) {
+  if (os::IsX11(QGuiApplication::platformName().toStdString()) && !clipboard->ownsClipboard()) {
     throw Exception(kClipboardError);
   }
 }
