@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   auto platform = os::CreateNativePlatform();
   // Sampling a screen the program cannot read would show garbage: say so and stop.
   if (const std::string reason = platform->UnavailableReason(); !reason.empty()) {
-    toolkit->MessageBox({reason, toolkit->Title(), tk::MessageIcon::Error});
+    toolkit->ShowMessage({reason, toolkit->Title(), tk::MessageIcon::Error});
     return 1;
   }
 

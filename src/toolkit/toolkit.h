@@ -52,8 +52,12 @@ struct Font {
 // The two pictures of the window, drawn for this program and kept with it.
 enum class Picture { ProgramImage, PaletteButton };
 
-// Key code of Enter in key-down events, on the main keyboard and on the keypad alike.
+// Key code of Enter in key-down events, on the main keyboard and on the keypad alike. As with
+// CLR_INVALID (colorref.h), windows.h's macro of the same value is set aside for the declaration.
+#pragma push_macro("VK_RETURN")
+#undef VK_RETURN
 inline constexpr std::uint16_t VK_RETURN = 13;
+#pragma pop_macro("VK_RETURN")
 
 using NotifyEvent = std::function<void()>;
 // Receives a typed character before the field; set it to 0 to discard it, or replace it. A
@@ -292,7 +296,7 @@ class Toolkit {
   virtual int Run(Form& mainForm) = 0;
 
   // A modal box with an OK button; returns when the user closed it.
-  void MessageBox(const MessageBoxRequest& request);
+  void ShowMessage(const MessageBoxRequest& request);
   // Tests send boxes here instead of showing them.
   void SetMessageBoxHook(std::function<void(const MessageBoxRequest&)> hook);
 

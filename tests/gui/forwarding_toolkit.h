@@ -49,7 +49,7 @@ class ForwardingToolkit : public tk::Toolkit {
 
  protected:
   void ShowMessageBox(const tk::MessageBoxRequest& request) override {
-    m_inner.MessageBox(request);
+    m_inner.ShowMessage(request);
   }
 
  private:

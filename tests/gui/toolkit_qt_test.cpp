@@ -230,7 +230,7 @@ TEST_F(QtToolkitTest, AMessageBoxGivesTheFocusBackWithoutEvents) {
       box->accept();
     }
   });
-  kit.MessageBox({"message", "", tk::MessageIcon::Information});
+  kit.ShowMessage({"message", "", tk::MessageIcon::Information});
   driver->ProcessEvents();
   EXPECT_TRUE(boxSeen);
   EXPECT_TRUE(QTest::qWaitFor([&] { return WidgetOf(*form)->isActiveWindow(); }, kWait));

@@ -1,11 +1,10 @@
+#include <windows.h>
+
 #include <string>
 
 #include "platform/platform.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
-
-// After the project's headers: windows.h defines CLR_INVALID as a macro.
-#include <windows.h>
 
 namespace vermandol::os {
 namespace {

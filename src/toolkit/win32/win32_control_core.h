@@ -1,12 +1,11 @@
 #pragma once
+#include <windows.h>
+
 #include <optional>
 #include <string>
 
 #include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
-
-// After the project's headers: see win32_toolkit.h.
-#include <windows.h>
 
 // What the form and the controls of the Win32 backend share: the control's window, its place
 // and look, and the one window procedure of them all.

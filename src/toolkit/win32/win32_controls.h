@@ -1,10 +1,9 @@
 #pragma once
+#include <windows.h>
+
 #include <memory>
 
 #include "toolkit/toolkit.h"
-
-// After the project's headers: see win32_toolkit.h.
-#include <windows.h>
 
 // The form and its controls on real Win32 windows, created by the toolkit.
 namespace vermandol::tk::win32 {
