@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/executable_path.h"
+#include "app/program.h"
 #include "app/tform1.h"
 #include "platform/platform.h"
 #include "runtime/locale.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto toolkit = tk::CreateNativeToolkit(argc, argv);
-  toolkit->SetTitle("Vermandol");
+  IntroduceProgram(*toolkit);
 
   auto platform = os::CreateNativePlatform();
   // Sampling a screen the program cannot read would show garbage: say so and stop.

@@ -3,12 +3,13 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/control_rules.h"
-#include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_control_core.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -19,17 +20,15 @@ namespace {
 // Room below a drop-down list's field for the list it opens.
 constexpr int kDropDownHeight = 120;
 
-HICON ProgramImage() {
-  static HICON icon = static_cast<HICON>(
-      LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_PROGRAM_IMAGE), IMAGE_ICON, 32, 32, 0));
-  return icon;
-}
-
-HBITMAP PaletteButton() {
-  static HBITMAP bitmap =
-      static_cast<HBITMAP>(LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_PALETTE_BUTTON),
-                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  return bitmap;
+// A picture's resource, loaded once for the whole run; null when the program has none by that
+// number.
+HANDLE Resource(int resource, UINT type, int size, UINT flags) {
+  static std::map<std::pair<int, UINT>, HANDLE> loaded;
+  if (resource == 0) return nullptr;
+  const auto [it, added] = loaded.try_emplace({resource, type}, nullptr);
+  if (added)
+    it->second = LoadImageA(Instance(), MAKEINTRESOURCEA(resource), type, size, size, flags);
+  return it->second;
 }
 
 // A control that paints the whole of itself, on screen and into WM_PRINTCLIENT's context alike;
@@ -248,8 +247,9 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
     CreateChild(0, kSpeedButtonClass, 0);
   }
 
-  void SetGlyph(Picture picture) override {
-    m_glyph = picture == Picture::PaletteButton ? PaletteButton() : nullptr;
+  void SetGlyph(const Picture& picture) override {
+    m_glyph =
+        static_cast<HBITMAP>(Resource(picture.resource, IMAGE_BITMAP, 0, LR_CREATEDIBSECTION));
     Invalidate();
   }
 
@@ -283,8 +283,8 @@ class ImageImpl final : public PaintedImpl<Image> {
     CreateChild(0, kImageClass, 0);
   }
 
-  void SetPicture(Picture picture, bool stretch) override {
-    m_icon = picture == Picture::ProgramImage ? ProgramImage() : nullptr;
+  void SetPicture(const Picture& picture, bool stretch) override {
+    m_icon = static_cast<HICON>(Resource(picture.resource, IMAGE_ICON, 32, 0));
     m_stretch = stretch;
     Invalidate();
   }

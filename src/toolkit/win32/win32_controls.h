@@ -14,4 +14,7 @@ void ShowFormWindow(Form& form, bool quitOnDestroy);
 // Modifier keys held now.
 ShiftState CurrentShift();
 
+// The program's icon resource, which the form's window class shows; set before the first form.
+void SetProgramIcon(int resource);
+
 }  // namespace vermandol::tk::win32

@@ -66,7 +66,7 @@ class FormImpl final : public ControlImpl<Form> {
   ControlCore* m_activeControl = nullptr;
   HWND m_savedFocus = nullptr;
   std::unique_ptr<Hints> m_hints;
-  RECT m_lastRect{1104, 311, 1104 + 300, 311 + 374};
+  RECT m_lastRect{};
   bool m_activated = false;
   bool m_activationDone = false;
   bool m_quitOnDestroy = false;

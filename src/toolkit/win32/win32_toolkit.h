@@ -24,6 +24,7 @@ class Win32Toolkit : public Toolkit {
 
   void SetTitle(const std::string& title) override;
   std::string Title() const override;
+  void SetIdentity(const Picture& icon, const std::string& desktopFileId) override;
 
   std::unique_ptr<Form> CreateForm() override;
   std::unique_ptr<Label> CreateLabel(Form& parent) override;
