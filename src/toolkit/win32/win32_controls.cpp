@@ -22,12 +22,14 @@ constexpr int kDropDownHeight = 120;
 
 // A picture's resource, loaded once for the whole run; null when the program has none by that
 // number.
-HANDLE Resource(int resource, UINT type, int size, UINT flags) {
+HANDLE Resource(const Picture& picture, UINT type, UINT flags) {
   static std::map<std::pair<int, UINT>, HANDLE> loaded;
-  if (resource == 0) return nullptr;
-  const auto [it, added] = loaded.try_emplace({resource, type}, nullptr);
-  if (added)
-    it->second = LoadImageA(Instance(), MAKEINTRESOURCEA(resource), type, size, size, flags);
+  if (picture.resource == 0) return nullptr;
+  const auto [it, added] = loaded.try_emplace({picture.resource, type}, nullptr);
+  if (added) {
+    it->second = LoadImageA(Instance(), MAKEINTRESOURCEA(picture.resource), type, picture.width,
+                            picture.height, flags);
+  }
   return it->second;
 }
 
@@ -248,8 +250,7 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
   }
 
   void SetGlyph(const Picture& picture) override {
-    m_glyph =
-        static_cast<HBITMAP>(Resource(picture.resource, IMAGE_BITMAP, 0, LR_CREATEDIBSECTION));
+    m_glyph = static_cast<HBITMAP>(Resource(picture, IMAGE_BITMAP, LR_CREATEDIBSECTION));
     Invalidate();
   }
 
@@ -284,7 +285,8 @@ class ImageImpl final : public PaintedImpl<Image> {
   }
 
   void SetPicture(const Picture& picture, bool stretch) override {
-    m_icon = static_cast<HICON>(Resource(picture.resource, IMAGE_ICON, 32, 0));
+    m_icon = static_cast<HICON>(Resource(picture, IMAGE_ICON, 0));
+    m_size = {picture.width, picture.height};
     m_stretch = stretch;
     Invalidate();
   }
@@ -295,12 +297,13 @@ class ImageImpl final : public PaintedImpl<Image> {
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
     if (m_icon == nullptr) return;
-    const int width = m_stretch ? rect.right : 32;
-    const int height = m_stretch ? rect.bottom : 32;
+    const int width = m_stretch ? rect.right : m_size.cx;
+    const int height = m_stretch ? rect.bottom : m_size.cy;
     DrawIconEx(dc, 0, 0, m_icon, width, height, 0, nullptr, DI_NORMAL);
   }
 
   HICON m_icon = nullptr;
+  SIZE m_size{};
   bool m_stretch = false;
 };
 
