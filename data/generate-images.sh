@@ -15,7 +15,7 @@ convert -size 32x32 xc:none +antialias \
 
 # SpeedButton_couleur: a small window holding a three by three grid of coloured squares,
 # 24x22, 24-bit colour without transparency. The Qt build draws the same picture for every scale
-# factor (src/toolkit/qt/qt_glyphs.cpp); a test holds the two equal at a factor of 1.
+# factor (src/app/palette_button.cpp); a test holds the two equal at a factor of 1.
 squares=()
 colours=('#e0413a' '#f29a2e' '#f2c12e' '#3fae49' '#2fb7b0' '#2f6fd6' '#7a4fc9' '#d64fa6' '#5a5a5a')
 for i in 0 1 2 3 4 5 6 7 8; do

@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "app/command_line_run.h"
-#include "app/display_check.h"
 #include "app/executable_path.h"
+#include "app/program.h"
 #include "app/tform1.h"
 #include "platform/platform.h"
 #include "runtime/locale.h"
@@ -17,17 +17,17 @@ int main(int argc, char** argv) {
   // The platform first: in a Wayland session it chooses XWayland for the window, which the
   // display check then looks for.
   os::PrepareWindowSystem();
-  if (const std::string missing = MissingDisplayReason(); !missing.empty()) {
+  if (const std::string missing = os::MissingDisplayReason(); !missing.empty()) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;
   }
   auto toolkit = tk::CreateNativeToolkit(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
-  toolkit->SetTitle("Vermandol");
+  IntroduceProgram(*toolkit);
 
   auto platform = os::CreateNativePlatform();
   // Sampling a screen the program cannot read would show garbage: say so and stop.
   if (const std::string reason = platform->UnavailableReason(); !reason.empty()) {
-    toolkit->MessageBox({reason, toolkit->Title(), tk::MessageIcon::Error});
+    toolkit->ShowMessage({reason, toolkit->Title(), tk::MessageIcon::Error});
     return 1;
   }
 

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "app/program.h"
 #include "app/tform1.h"
 #include "runtime/cp1252.h"
 
@@ -51,7 +52,7 @@ void TForm1::CreateLayout() {
   // Created in the layout's order, which is also its stacking order.
   Image1 = m_toolkit.CreateImage(form);
   Image1->SetBounds(123, 19, 33, 32);
-  Image1->SetPicture(tk::Picture::ProgramImage, true);
+  Image1->SetPicture(kProgramImage, true);
 
   Label_temps = m_toolkit.CreateLabel(form);
   Label_temps->SetFont(WithColor(kArial16, clMaroon));
@@ -82,7 +83,7 @@ void TForm1::CreateLayout() {
 
   SpeedButton_couleur = m_toolkit.CreateSpeedButton(form);
   SpeedButton_couleur->SetBounds(243, 145, 35, 22);
-  SpeedButton_couleur->SetGlyph(tk::Picture::PaletteButton);
+  SpeedButton_couleur->SetGlyph(kPaletteButton);
   SpeedButton_couleur->SetHint(Text(" palette complète ....  "));
 
   Label7 = m_toolkit.CreateLabel(form);

@@ -24,7 +24,7 @@ std::string TForm1::ReadSettingLine(const std::filesystem::path& path, int n) {
 
 void TForm1::WriteSettingLine(const std::string& text, const std::filesystem::path& path, int n) {
   vermandol::WriteSettingLine(text, path, n, [this](const std::string& message) {
-    m_toolkit.MessageBox({message, m_toolkit.Title(), tk::MessageIcon::None});
+    m_toolkit.ShowMessage({message, m_toolkit.Title(), tk::MessageIcon::None});
   });
 }
 

@@ -6,8 +6,13 @@ namespace vermandol {
 // A colour laid out 0x00BBGGRR, as the screen, the swatches and the colour dialog use it.
 using ColorRef = std::uint32_t;
 
-// What a pixel read returns for a point that has no pixel.
+// What a pixel read returns for a point that has no pixel. windows.h defines the name as a macro
+// of the same value: set aside here, the macro cannot rewrite the declaration, whichever header
+// comes first.
+#pragma push_macro("CLR_INVALID")
+#undef CLR_INVALID
 inline constexpr ColorRef CLR_INVALID = 0xFFFFFFFFu;
+#pragma pop_macro("CLR_INVALID")
 
 // Keeps only the low 8 bits of each channel: 300 gives 44, -1 gives 255.
 constexpr ColorRef MakeColorRef(int red, int green, int blue) {

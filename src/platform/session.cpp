@@ -16,4 +16,11 @@ Session CurrentSession() {
   return DetectSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
 }
 
+bool IsX11(std::string_view qtPlatform, Session session) {
+  if (qtPlatform.empty()) return session == Session::X11;
+  // "xcb;wayland", "xcb:option=value": the name before the first list entry's options.
+  const std::string_view first = qtPlatform.substr(0, qtPlatform.find(';'));
+  return first.substr(0, first.find(':')) == "xcb";
+}
+
 }  // namespace vermandol::os

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace vermandol::os {
 
@@ -8,5 +9,10 @@ enum class Session { X11, Wayland };
 // that says it is X11 stays X11 even when a nested Wayland compositor runs in it.
 Session DetectSession(const char* sessionType, const char* waylandDisplay);
 Session CurrentSession();
+
+// Whether the window is shown by an X server, XWayland included. `qtPlatform` is the platform
+// Qt runs on or, before it starts, QT_QPA_PLATFORM, whose first entry Qt tries first; without
+// one Qt follows the session.
+bool IsX11(std::string_view qtPlatform, Session session = CurrentSession());
 
 }  // namespace vermandol::os

@@ -68,7 +68,7 @@ bool ColorDialog::Execute() {
   return true;
 }
 
-void Toolkit::MessageBox(const MessageBoxRequest& request) {
+void Toolkit::ShowMessage(const MessageBoxRequest& request) {
   MessageBoxRequest shown = request;
   if (shown.caption.empty()) shown.caption = Title();
   if (m_messageBoxHook) {
@@ -95,7 +95,7 @@ void Toolkit::ShowException(const std::exception& error) {
       std::multiset<std::string>::iterator entry;
       ~Closed() { boxes.erase(entry); }
     } closed{m_openErrors, open};
-    MessageBox({text, Title(), MessageIcon::Error});
+    ShowMessage({text, Title(), MessageIcon::Error});
   } catch (...) {
   }
 }

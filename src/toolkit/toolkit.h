@@ -53,11 +53,36 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-// The two pictures of the window, drawn for this program and kept with it.
-enum class Picture { ProgramImage, PaletteButton };
+// Pixels of a picture, 0xAARRGGBB, in rows of `width` without padding: premultiplied when
+// `alpha`, else all opaque.
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  bool alpha = false;
+  std::vector<std::uint32_t> pixels;
+};
 
-// Key code of Enter in key-down events, on the main keyboard and on the keypad alike.
+// A picture that the program brings with it, in the forms the toolkits take. Qt shows its
+// `pixels` (laid out as in PixelImage, kept by the program while the toolkit runs); when `draw`
+// is set, it draws the picture anew for the screen's scale factor, in device pixels, rather than
+// stretch it and blur it. Win32 loads the program's resource numbered `resource`: an icon for
+// an Image and for the program, a bitmap for a SpeedButton. Width and height are layout pixels;
+// a picture with nothing to show shows nothing.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  bool alpha = false;
+  const std::uint32_t* pixels = nullptr;
+  PixelImage (*draw)(double factor) = nullptr;
+  int resource = 0;
+};
+
+// Key code of Enter in key-down events, on the main keyboard and on the keypad alike. As with
+// CLR_INVALID (colorref.h), windows.h's macro of the same value is set aside for the declaration.
+#pragma push_macro("VK_RETURN")
+#undef VK_RETURN
 inline constexpr std::uint16_t VK_RETURN = 13;
+#pragma pop_macro("VK_RETURN")
 
 using NotifyEvent = std::function<void()>;
 // Receives a typed character before the field; set it to 0 to discard it, or replace it. A
@@ -146,14 +171,14 @@ class Panel : public Control {
 // Flat button with a picture; it never takes the input focus.
 class SpeedButton : public Control {
  public:
-  virtual void SetGlyph(Picture picture) = 0;
+  virtual void SetGlyph(const Picture& picture) = 0;
 
   NotifyEvent OnClick;
 };
 
 class Image : public Control {
  public:
-  virtual void SetPicture(Picture picture, bool stretch) = 0;
+  virtual void SetPicture(const Picture& picture, bool stretch) = 0;
 };
 
 // Drop-down list: the user picks an item and cannot type.
@@ -281,6 +306,10 @@ class Toolkit {
   // Application title: task bar and message boxes.
   virtual void SetTitle(const std::string& title) = 0;
   virtual std::string Title() const = 0;
+  // How the desktop knows the program, set before its first form: the icon of the title bar and
+  // the task bar, and the id of its desktop entry (reverse-DNS, without ".desktop") through
+  // which desktops find its name and larger icons. A toolkit that shows neither ignores them.
+  virtual void SetIdentity(const Picture& /*icon*/, const std::string& /*desktopFileId*/) {}
 
   virtual std::unique_ptr<Form> CreateForm() = 0;
   // Controls are created in stacking order: a later one lies above an earlier one.
@@ -298,7 +327,7 @@ class Toolkit {
   virtual int Run(Form& mainForm) = 0;
 
   // A modal box with an OK button; returns when the user closed it.
-  void MessageBox(const MessageBoxRequest& request);
+  void ShowMessage(const MessageBoxRequest& request);
   // Tests send boxes here instead of showing them.
   void SetMessageBoxHook(std::function<void(const MessageBoxRequest&)> hook);
 

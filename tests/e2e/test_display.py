@@ -26,6 +26,10 @@ class NoDisplayTest(unittest.TestCase):
             ("DISPLAY unset", {}, "la variable DISPLAY est vide"),
             ("DISPLAY unset, X11 asked for", {"QT_QPA_PLATFORM": "xcb"},
              "la variable DISPLAY est vide"),
+            # Qt starts on X11 in an X11 session, a nested Wayland compositor or not.
+            ("DISPLAY unset, X11 session beside a Wayland display",
+             {"XDG_SESSION_TYPE": "x11", "WAYLAND_DISPLAY": "wayland-9"},
+             "la variable DISPLAY est vide"),
             ("no server behind DISPLAY", {"DISPLAY": f":{free}"},
              f"impossible de se connecter à l'affichage X11 « :{free} »"),
         ]

@@ -19,6 +19,9 @@ class ForwardingToolkit : public tk::Toolkit {
 
   void SetTitle(const std::string& title) override { m_inner.SetTitle(title); }
   std::string Title() const override { return m_inner.Title(); }
+  void SetIdentity(const tk::Picture& icon, const std::string& desktopFileId) override {
+    m_inner.SetIdentity(icon, desktopFileId);
+  }
   std::unique_ptr<tk::Form> CreateForm() override { return m_inner.CreateForm(); }
   std::unique_ptr<tk::Label> CreateLabel(tk::Form& parent) override {
     return m_inner.CreateLabel(parent);
@@ -49,7 +52,7 @@ class ForwardingToolkit : public tk::Toolkit {
 
  protected:
   void ShowMessageBox(const tk::MessageBoxRequest& request) override {
-    m_inner.MessageBox(request);
+    m_inner.ShowMessage(request);
   }
 
  private:

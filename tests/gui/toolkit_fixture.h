@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "driver.h"
 
 namespace vermandol::test {
@@ -22,7 +23,7 @@ class ToolkitFixture : public ::testing::Test {
     label->SetCaption("label");
     image = kit.CreateImage(*form);
     image->SetBounds(10, 40, 33, 32);
-    image->SetPicture(tk::Picture::ProgramImage, true);
+    image->SetPicture(kProgramImage, true);
     edit1 = kit.CreateEdit(*form);
     edit1->SetBounds(60, 10, 100, 24);
     edit2 = kit.CreateEdit(*form);
@@ -32,7 +33,7 @@ class ToolkitFixture : public ::testing::Test {
     panel->SetCaption("panel");
     button = kit.CreateSpeedButton(*form);
     button->SetBounds(170, 80, 35, 22);
-    button->SetGlyph(tk::Picture::PaletteButton);
+    button->SetGlyph(kPaletteButton);
     list = kit.CreateComboBox(*form);
     list->SetBounds(60, 120, 65, 22);
     list->SetItems({"100", "125", "150"});

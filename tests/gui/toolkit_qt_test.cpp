@@ -31,7 +31,7 @@
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/qt/qt_access.h"
-#include "toolkit/qt/qt_glyphs.h"
+#include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 #include "toolkit_fixture.h"
 
@@ -150,6 +150,7 @@ TEST_F(QtToolkitTest, TitleBarAndCaption) {
 }
 
 TEST_F(QtToolkitTest, ApplicationIdentityAndPictures) {
+  IntroduceProgram(kit);
   EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("io.github.vermandol.Vermandol"));
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   const auto* picture = qobject_cast<QLabel*>(WidgetOf(*image));
@@ -163,7 +164,7 @@ TEST_F(QtToolkitTest, ApplicationIdentityAndPictures) {
   driver->ShowAndActivate(*form);
   const QImage shown =
       const_cast<QToolButton*>(speed)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage glyph = tk::qt::PaletteGlyph(1);
+  const QImage glyph = tk::qt::PixmapOf(kPaletteButton).toImage();
   bool whole = false;
   for (int y = 0; !whole && y + glyph.height() <= shown.height(); ++y) {
     for (int x = 0; !whole && x + glyph.width() <= shown.width(); ++x) {
@@ -178,7 +179,7 @@ TEST_F(QtToolkitTest, ApplicationIdentityAndPictures) {
 TEST(PaletteGlyphTest, IsThePictureAtOneAndScalesEvenly) {
   QImage png(QStringLiteral(VERMANDOL_DATA_DIR "/pictures/palette_button.png"));
   ASSERT_FALSE(png.isNull());
-  const QImage one = tk::qt::PaletteGlyph(1);
+  const QImage one = tk::qt::ImageOf(DrawPaletteButton(1), 1);
   ASSERT_EQ(one.size(), png.size());
   for (int y = 0; y < png.height(); ++y) {
     for (int x = 0; x < png.width(); ++x) {
@@ -195,7 +196,7 @@ TEST(PaletteGlyphTest, IsThePictureAtOneAndScalesEvenly) {
   for (const Case& c :
        {Case{1.25, {30, 28}, 1, 6, 5}, Case{1.5, {36, 33}, 2, 8, 6}, Case{2, {48, 44}, 2, 10, 8}}) {
     SCOPED_TRACE(c.factor);
-    const QImage image = tk::qt::PaletteGlyph(c.factor);
+    const QImage image = tk::qt::ImageOf(DrawPaletteButton(c.factor), c.factor);
     ASSERT_EQ(image.size(), c.size);
     EXPECT_EQ(image.devicePixelRatio(), c.factor);
     for (int k = 0; k < c.line; ++k) {
@@ -229,7 +230,7 @@ TEST_F(QtToolkitTest, AMessageBoxGivesTheFocusBackWithoutEvents) {
       box->accept();
     }
   });
-  kit.MessageBox({"message", "", tk::MessageIcon::Information});
+  kit.ShowMessage({"message", "", tk::MessageIcon::Information});
   driver->ProcessEvents();
   EXPECT_TRUE(boxSeen);
   EXPECT_TRUE(QTest::qWaitFor([&] { return WidgetOf(*form)->isActiveWindow(); }, kWait));

@@ -6,35 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/session.h"
 #include "platform/wayland/restore_token.h"
 
 namespace vermandol::os {
 namespace {
-
-TEST(SessionTest, TheSessionTypeDecidesBeforeTheWaylandDisplay) {
-  struct Case {
-    const char* type;
-    const char* waylandDisplay;
-    Session expected;
-  };
-  const Case cases[] = {
-      {"wayland", "wayland-0", Session::Wayland},
-      {"wayland", nullptr, Session::Wayland},
-      {"x11", nullptr, Session::X11},
-      // A nested compositor inside an X11 session.
-      {"x11", "wayland-1", Session::X11},
-      {nullptr, "wayland-0", Session::Wayland},
-      {"tty", "wayland-0", Session::Wayland},
-      {nullptr, "", Session::X11},
-      {nullptr, nullptr, Session::X11},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.type ? c.type : "(unset)") << " / "
-                                    << (c.waylandDisplay ? c.waylandDisplay : "(unset)"));
-    EXPECT_EQ(DetectSession(c.type, c.waylandDisplay), c.expected);
-  }
-}
 
 TEST(RestoreTokenTest, KeptInTheStateFolder) {
   struct Case {

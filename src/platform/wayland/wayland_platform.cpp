@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/session.h"
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/restore_token.h"
 #include "platform/wayland/screen_cast_portal.h"
@@ -157,7 +158,7 @@ class WaylandPlatform final : public Platform {
  private:
   static bool ShownThroughX11() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
+           IsX11(QGuiApplication::platformName().toStdString());
   }
 
   // Started at the first use rather than at construction: the portal's answers need the

@@ -1,11 +1,10 @@
+#include <windows.h>
+
 #include <string>
 
 #include "platform/platform.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
-
-// After the project's headers: windows.h defines CLR_INVALID as a macro.
-#include <windows.h>
 
 namespace vermandol::os {
 namespace {
@@ -83,5 +82,8 @@ class Win32Platform final : public Platform {
 std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<Win32Platform>(); }
 
 void PrepareWindowSystem() {}
+
+// A Windows desktop is always there for a program that the user starts.
+std::string MissingDisplayReason() { return {}; }
 
 }  // namespace vermandol::os

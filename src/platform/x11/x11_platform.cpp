@@ -52,6 +52,16 @@ class ErrorTrap {
   XErrorHandler m_previous;
 };
 
+// Why no X11 display could be opened, in French and UTF-8.
+std::string NoDisplayMessage() {
+  const std::string_view name = XDisplayName(nullptr);
+  if (name.empty())
+    return "Vermandol : aucun affichage X11 n'est indiqué (la variable DISPLAY est vide) ; "
+           "lancez-le depuis une session graphique X11.";
+  return "Vermandol : impossible de se connecter à l'affichage X11 « " + std::string(name) +
+         " » (la variable DISPLAY) : aucun serveur X n'y répond, ou il refuse la connexion.";
+}
+
 // One channel of a TrueColor pixel: where its bits lie and how many there are.
 struct Channel {
   unsigned long mask = 0;
@@ -262,15 +272,7 @@ class X11Platform final : public Platform {
       return Utf8ToCp1252(
           "Cette session Wayland ne laisse pas lire les pixels de l'écran ni la position de la "
           "souris hors de la fenêtre : ouvrez une session X11 (Xorg) pour utiliser Vermandol.");
-    if (m_display == nullptr) {
-      const std::string_view name = XDisplayName(nullptr);
-      if (name.empty())
-        return Utf8ToCp1252(
-            "Aucun affichage X11 n'est défini (variable DISPLAY vide) : Vermandol ne peut pas "
-            "lire les couleurs de l'écran.");
-      return Utf8ToCp1252("Impossible de se connecter à l'affichage X11 « ") + std::string(name) +
-             Utf8ToCp1252(" » : Vermandol ne peut pas lire les couleurs de l'écran.");
-    }
+    if (m_display == nullptr) return Utf8ToCp1252(NoDisplayMessage());
     return {};
   }
 
@@ -382,6 +384,15 @@ class X11Platform final : public Platform {
 
 std::unique_ptr<Platform> CreateX11Platform(bool insideWayland) {
   return std::make_unique<X11Platform>(insideWayland);
+}
+
+std::string MissingDisplayReason() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (!IsX11(chosen != nullptr ? chosen : "")) return {};
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return NoDisplayMessage();
+  XCloseDisplay(display);
+  return {};
 }
 
 }  // namespace vermandol::os

@@ -2,8 +2,8 @@
 // hold, so that the program shows its pictures without decoding PNG or probing image formats
 // at every start (which costs resident memory: the decoder and Qt's image format plugins).
 //
-// Usage: picture_source OUTPUT.cpp NAME=FILE.png...
-// Each NAME becomes a `const RawPicture NAME` of qt_pictures.h.
+// Usage: picture_source OUTPUT.cpp HEADER NAME=FILE.png...
+// Each NAME becomes a `const vermandol::tk::Picture NAME` that HEADER declares.
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -11,16 +11,17 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s OUTPUT.cpp NAME=FILE.png...\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT.cpp HEADER NAME=FILE.png...\n", argv[0]);
     return 2;
   }
   QString source;
   source += QStringLiteral(
-      "// Generated at build time by picture_source from the PNG files named below.\n"
-      "#include \"toolkit/qt/qt_pictures.h\"\n\n"
-      "namespace vermandol::tk::qt {\n");
-  for (int i = 2; i < argc; ++i) {
+                "// Generated at build time by picture_source from the PNG files named below.\n"
+                "#include \"%1\"\n\n"
+                "namespace vermandol {\n")
+                .arg(QString::fromLocal8Bit(argv[2]));
+  for (int i = 3; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     const qsizetype equals = argument.indexOf(u'=');
     if (equals <= 0) {
@@ -46,13 +47,13 @@ int main(int argc, char** argv) {
         source += QStringLiteral(" 0x%1,").arg(line[x], 8, 16, QLatin1Char('0'));
       }
     }
-    source += QStringLiteral("\n};\nconst RawPicture %1{%2, %3, %4, %1Pixels};\n")
+    source += QStringLiteral("\n};\nconst tk::Picture %1{%2, %3, %4, %1Pixels};\n")
                   .arg(name)
                   .arg(image.width())
                   .arg(image.height())
                   .arg(alpha ? QStringLiteral("true") : QStringLiteral("false"));
   }
-  source += QStringLiteral("\n}  // namespace vermandol::tk::qt\n");
+  source += QStringLiteral("\n}  // namespace vermandol\n");
 
   QFile output(QString::fromLocal8Bit(argv[1]));
   if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

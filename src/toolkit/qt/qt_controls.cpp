@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "toolkit/qt/qt_form.h"
-#include "toolkit/qt/qt_glyphs.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 #include "toolkit/qt/qt_toolkit.h"
@@ -420,10 +419,10 @@ class GlyphButton final : public Themed<QToolButton> {
  public:
   using Themed<QToolButton>::Themed;
 
-  void SetGlyph(Picture picture) {
+  void SetGlyph(const Picture& picture) {
     m_glyph = picture;
     m_drawn = QImage();
-    setIconSize(picture == Picture::PaletteButton ? kPaletteGlyphSize : PictureOf(picture).size());
+    setIconSize(QSize(picture.width, picture.height));
     update();
   }
 
@@ -445,9 +444,9 @@ class GlyphButton final : public Themed<QToolButton> {
 
  private:
   QImage Drawn(qreal factor) const {
-    if (*m_glyph == Picture::PaletteButton) return PaletteGlyph(factor);
+    if (m_glyph->draw != nullptr) return ImageOf(m_glyph->draw(factor), factor);
     // Another picture is stretched smoothly to the device pixels it covers.
-    const QImage source = PictureOf(*m_glyph).toImage();
+    const QImage source = PixmapOf(*m_glyph).toImage();
     QImage scaled =
         source.scaled(source.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(factor);
@@ -469,7 +468,7 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
     button->show();
   }
 
-  void SetGlyph(Picture picture) override {
+  void SetGlyph(const Picture& picture) override {
     static_cast<GlyphButton*>(Widget())->SetGlyph(picture);
   }
   void ApplyLook() override { Widget()->update(); }
@@ -484,9 +483,9 @@ class ImageImpl final : public ControlImpl<Image> {
     label->show();
   }
 
-  void SetPicture(Picture picture, bool stretch) override {
+  void SetPicture(const Picture& picture, bool stretch) override {
     auto* label = static_cast<QLabel*>(Widget());
-    label->setPixmap(PictureOf(picture));
+    label->setPixmap(PixmapOf(picture));
     label->setScaledContents(stretch);
   }
   void ApplyLook() override { Widget()->update(); }
@@ -657,7 +656,10 @@ std::unique_ptr<ComboBox> QtToolkit::CreateComboBox(Form& parent) {
   return list;
 }
 
-QPixmap PixmapOf(const RawPicture& picture) {
+QPixmap PixmapOf(const Picture& picture) {
+  if (picture.pixels == nullptr) {
+    return picture.draw != nullptr ? QPixmap::fromImage(ImageOf(picture.draw(1), 1)) : QPixmap();
+  }
   // The image borrows the compiled-in pixels; the pixmap takes its own copy.
   const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
                      picture.width * static_cast<int>(sizeof(std::uint32_t)),
@@ -665,14 +667,14 @@ QPixmap PixmapOf(const RawPicture& picture) {
   return QPixmap::fromImage(image);
 }
 
-QPixmap PictureOf(Picture picture) {
-  switch (picture) {
-    case Picture::ProgramImage:
-      return PixmapOf(kProgramImage);
-    case Picture::PaletteButton:
-      return QPixmap::fromImage(PaletteGlyph(1));
-  }
-  return {};
+QImage ImageOf(const PixelImage& drawn, qreal factor) {
+  QImage image(reinterpret_cast<const uchar*>(drawn.pixels.data()), drawn.width, drawn.height,
+               drawn.width * static_cast<int>(sizeof(std::uint32_t)),
+               drawn.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  // Its own copy: the drawn pixels go with `drawn`.
+  image = image.copy();
+  image.setDevicePixelRatio(factor);
+  return image;
 }
 
 }  // namespace vermandol::tk::qt

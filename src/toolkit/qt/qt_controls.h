@@ -59,7 +59,4 @@ void ShowForm(Form& form, bool quitOnClose);
 // Whether the form's first activation (and its OnActivate) has happened.
 bool HasBeenActivated(Form& form);
 
-// The pictures kept with the program, compiled in.
-QPixmap PictureOf(Picture picture);
-
 }  // namespace vermandol::tk::qt

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/session.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/native.h"
@@ -76,7 +77,7 @@ void QtClipboard::SetText(const std::string& text) {
   clipboard->setText(FromCp(text), QClipboard::Clipboard);
   // On X11 the text is offered by owning the selection; another client that took it with a
   // later timestamp keeps it, and the text never reaches the clipboard.
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard()) {
+  if (os::IsX11(QGuiApplication::platformName().toStdString()) && !clipboard->ownsClipboard()) {
     throw Exception(kClipboardError);
   }
 }
@@ -170,16 +171,19 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   // The window closes the program itself, after its close handler; a message box or dialog
   // that closes while the window is hidden must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vermandol.Vermandol"));
-  // A small icon for the title bar and the task bar: each size given goes to the X server and
-  // costs memory (a 256-pixel one about a megabyte); desktops take large ones from the
-  // installed icon theme through the desktop file name.
-  QApplication::setWindowIcon(QIcon(PixmapOf(kWindowIcon)));
   // No application display name: Qt would append it to every window caption.
   m_title = ToCp(QCoreApplication::applicationName());
 }
 
 QtToolkit::~QtToolkit() = default;
+
+void QtToolkit::SetIdentity(const Picture& icon, const std::string& desktopFileId) {
+  QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileId));
+  // One small icon for the title bar and the task bar: each size given goes to the X server and
+  // costs memory (a 256-pixel one about a megabyte); desktops take large ones from the
+  // installed icon theme through the desktop file name.
+  QApplication::setWindowIcon(QIcon(PixmapOf(icon)));
+}
 
 std::unique_ptr<Timer> QtToolkit::CreateTimer() { return std::make_unique<QtTimer>(*this); }
 

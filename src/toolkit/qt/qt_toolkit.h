@@ -69,6 +69,7 @@ class QtToolkit final : public Toolkit {
 
   void SetTitle(const std::string& title) override { m_title = title; }
   std::string Title() const override { return m_title; }
+  void SetIdentity(const Picture& icon, const std::string& desktopFileId) override;
 
   std::unique_ptr<Form> CreateForm() override;
   std::unique_ptr<Label> CreateLabel(Form& parent) override;

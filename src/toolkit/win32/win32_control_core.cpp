@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_controls.h"
 #include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_form.h"
@@ -66,6 +65,14 @@ ShiftState MouseShift(WPARAM flags) {
   return {(flags & MK_SHIFT) != 0, (flags & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
 }
 
+namespace {
+
+int s_programIcon = 0;
+
+}  // namespace
+
+void SetProgramIcon(int resource) { s_programIcon = resource; }
+
 void RegisterClasses() {
   static const bool registered = [] {
     WNDCLASSEXA wc{};
@@ -79,8 +86,8 @@ void RegisterClasses() {
     }
     wc.lpszClassName = kFormClass;
     wc.hIcon = static_cast<HICON>(
-        LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_ICON),
+        LoadImageA(Instance(), MAKEINTRESOURCEA(s_programIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(Instance(), MAKEINTRESOURCEA(s_programIcon),
                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
     RegisterClassExA(&wc);

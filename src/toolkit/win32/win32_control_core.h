@@ -1,12 +1,11 @@
 #pragma once
+#include <windows.h>
+
 #include <optional>
 #include <string>
 
 #include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
-
-// After the project's headers: see win32_toolkit.h.
-#include <windows.h>
 
 #include "toolkit/win32/win32_module.h"
 

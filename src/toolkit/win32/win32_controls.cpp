@@ -4,12 +4,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/control_rules.h"
-#include "toolkit/win32/pictures.h"
 #include "toolkit/win32/win32_control_core.h"
 #include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_form.h"
@@ -21,17 +22,17 @@ namespace {
 // Room below a drop-down list's field for the list it opens.
 constexpr int kDropDownHeight = 120;
 
-HICON ProgramImage() {
-  static HICON icon = static_cast<HICON>(
-      LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_PROGRAM_IMAGE), IMAGE_ICON, 32, 32, 0));
-  return icon;
-}
-
-HBITMAP PaletteButton() {
-  static HBITMAP bitmap =
-      static_cast<HBITMAP>(LoadImageA(Instance(), MAKEINTRESOURCEA(VERMANDOL_PALETTE_BUTTON),
-                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  return bitmap;
+// A picture's resource, loaded once for the whole run; null when the program has none by that
+// number.
+HANDLE Resource(const Picture& picture, UINT type, UINT flags) {
+  static std::map<std::pair<int, UINT>, HANDLE> loaded;
+  if (picture.resource == 0) return nullptr;
+  const auto [it, added] = loaded.try_emplace({picture.resource, type}, nullptr);
+  if (added) {
+    it->second = LoadImageA(Instance(), MAKEINTRESOURCEA(picture.resource), type, picture.width,
+                            picture.height, flags);
+  }
+  return it->second;
 }
 
 // An edge of the system's style (BDR_* bits) whose every line is one layout pixel wide: at
@@ -276,8 +277,8 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
     CreateChild(0, kSpeedButtonClass, 0);
   }
 
-  void SetGlyph(Picture picture) override {
-    m_glyph = picture == Picture::PaletteButton ? PaletteButton() : nullptr;
+  void SetGlyph(const Picture& picture) override {
+    m_glyph = static_cast<HBITMAP>(Resource(picture, IMAGE_BITMAP, LR_CREATEDIBSECTION));
     Invalidate();
   }
 
@@ -318,8 +319,9 @@ class ImageImpl final : public PaintedImpl<Image> {
     CreateChild(0, kImageClass, 0);
   }
 
-  void SetPicture(Picture picture, bool stretch) override {
-    m_icon = picture == Picture::ProgramImage ? ProgramImage() : nullptr;
+  void SetPicture(const Picture& picture, bool stretch) override {
+    m_icon = static_cast<HICON>(Resource(picture, IMAGE_ICON, 0));
+    m_size = {picture.width, picture.height};
     m_stretch = stretch;
     Invalidate();
   }
@@ -330,12 +332,13 @@ class ImageImpl final : public PaintedImpl<Image> {
     GetClientRect(m_hwnd, &rect);
     FillRect(dc, &rect, BackgroundBrush());
     if (m_icon == nullptr) return;
-    const int width = m_stretch ? rect.right : ToDevice(32, Dpi());
-    const int height = m_stretch ? rect.bottom : ToDevice(32, Dpi());
+    const int width = m_stretch ? rect.right : ToDevice(m_size.cx, Dpi());
+    const int height = m_stretch ? rect.bottom : ToDevice(m_size.cy, Dpi());
     DrawIconEx(dc, 0, 0, m_icon, width, height, 0, nullptr, DI_NORMAL);
   }
 
   HICON m_icon = nullptr;
+  SIZE m_size{};
   bool m_stretch = false;
 };
 

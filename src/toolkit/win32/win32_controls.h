@@ -1,10 +1,9 @@
 #pragma once
+#include <windows.h>
+
 #include <memory>
 
 #include "toolkit/toolkit.h"
-
-// After the project's headers: see win32_toolkit.h.
-#include <windows.h>
 
 // The form and its controls on real Win32 windows, created by the toolkit.
 namespace vermandol::tk::win32 {
@@ -14,5 +13,8 @@ void ShowFormWindow(Form& form, bool quitOnDestroy);
 
 // Modifier keys held now.
 ShiftState CurrentShift();
+
+// The program's icon resource, which the form's window class shows; set before the first form.
+void SetProgramIcon(int resource);
 
 }  // namespace vermandol::tk::win32

@@ -18,10 +18,10 @@ constexpr UINT kFirstActivation = WM_APP + 1;
 
 FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtnFace) {
   RegisterClasses();
+  // The system's default place and size, until the owner gives the window its own.
   CreateWindowExA(0, kFormClass, "",
                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
-                  m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
-                  m_lastRect.bottom - m_lastRect.top, nullptr, nullptr, Instance(),
+                  CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, Instance(),
                   static_cast<ControlCore*>(this));
   if (m_hwnd == nullptr) return;
   m_hints = std::make_unique<Hints>(m_hwnd);

@@ -76,7 +76,7 @@ class FormImpl final : public ControlImpl<Form> {
   ControlCore* m_activeControl = nullptr;
   HWND m_savedFocus = nullptr;
   std::unique_ptr<Hints> m_hints;
-  RECT m_lastRect{1104, 311, 1104 + 300, 311 + 374};
+  RECT m_lastRect{};
   int m_dpi = kLayoutDpi;
   // Inside a move or resize of the program's own.
   bool m_placing = false;

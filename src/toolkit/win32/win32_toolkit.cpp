@@ -194,6 +194,10 @@ Win32Toolkit::~Win32Toolkit() {
 
 void Win32Toolkit::SetTitle(const std::string& title) { m_title = title; }
 std::string Win32Toolkit::Title() const { return m_title; }
+// Windows knows a program by its executable: no desktop entry.
+void Win32Toolkit::SetIdentity(const Picture& icon, const std::string&) {
+  SetProgramIcon(icon.resource);
+}
 
 std::unique_ptr<Timer> Win32Toolkit::CreateTimer() {
   return std::make_unique<TimerImpl>(*this, m_utility);

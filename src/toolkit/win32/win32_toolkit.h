@@ -1,15 +1,13 @@
 #pragma once
+#include <windows.h>
+// Needs windows.h first.
+#include <commdlg.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "toolkit/toolkit.h"
-
-// After the project's headers: windows.h defines CLR_INVALID, VK_RETURN and MessageBox as
-// macros, which would rename the names the toolkit's header declares.
-#include <windows.h>
-// Needs windows.h first.
-#include <commdlg.h>
 
 // The Win32 toolkit as the test driver sees it: native handles and the few seams that let a
 // test drive the real controls and dialogs without blocking.
@@ -26,6 +24,7 @@ class Win32Toolkit : public Toolkit {
 
   void SetTitle(const std::string& title) override;
   std::string Title() const override;
+  void SetIdentity(const Picture& icon, const std::string& desktopFileId) override;
 
   std::unique_ptr<Form> CreateForm() override;
   std::unique_ptr<Label> CreateLabel(Form& parent) override;
