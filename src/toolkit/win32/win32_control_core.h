@@ -6,7 +6,6 @@
 
 #include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
-
 #include "toolkit/win32/win32_module.h"
 
 // What the form and the controls of the Win32 backend share: the control's window, its place

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "toolkit/win32/win32_dpi.h"
-
 #include "toolkit/win32/win32_module.h"
 
 namespace vermandol::tk::win32 {
