@@ -49,7 +49,7 @@ void TForm1::ShowFullViewControls(bool show) {
 
   // Only the right and bottom edges are brought back inside the primary monitor, with the size
   // before the switch.
-  const os::Rect monitor = m_platform.PrimaryMonitor();
+  const os::Rect monitor = m_platform.ScreenToWindow(m_platform.PrimaryMonitor());
   const int right = monitor.left + monitor.width;
   const int bottom = monitor.top + monitor.height;
   if (right < m_form->Left() + m_form->Width()) m_form->SetLeft(right - m_form->Width());

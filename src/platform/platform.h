@@ -51,6 +51,11 @@ class Platform {
   virtual void SetTopmost(std::uintptr_t nativeWindow) = 0;
   // Why the screen cannot be sampled here, in the user's words; empty when it can.
   virtual std::string UnavailableReason() = 0;
+  // The window's rectangle as the toolkit gives it, in screen pixels; the toolkit's space is
+  // the screen's except under a compositor that scales XWayland's windows.
+  virtual Rect WindowToScreen(const Rect& window) { return window; }
+  // A rectangle of screen pixels (a monitor) in the toolkit's space.
+  virtual Rect ScreenToWindow(const Rect& screen) { return screen; }
 };
 
 // The implementation for the system the program was built for.

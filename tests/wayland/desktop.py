@@ -71,7 +71,12 @@ class Desktop:
             # program may set the clipboard.
             self.remote.keysym(XK_SHIFT_L)
             self.pattern = Pattern(self.session, os.environ["VERMANDOL_TEST_PATTERN"])
-            self.wait_for_pattern()
+            if self.session.scale is None:
+                self.wait_for_pattern()
+            else:
+                # A scaled monitor stretches the pattern's logical pixels: only its solid
+                # colours stay exact there.
+                self.solid("#203040")
         except BaseException:
             self.close()
             raise
