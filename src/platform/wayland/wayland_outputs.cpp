@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -111,6 +112,14 @@ void Mode(void* data, wl_proxy*, std::uint32_t flags, std::int32_t width, std::i
 }  // namespace
 
 std::vector<WaylandOutput> ReadWaylandOutputs() {
+  // A socket handed over in WAYLAND_SOCKET belongs to the toolkit, which the connection would
+  // take; and without a runtime folder the library only complains on standard error.
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if ((socket != nullptr && *socket != '\0') ||
+      ((runtime == nullptr || *runtime == '\0') && (name == nullptr || name[0] != '/')))
+    return {};
   const ClientLibrary* library = Library();
   if (library == nullptr) return {};
   wl_display* display = library->connect(nullptr);
