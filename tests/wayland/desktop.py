@@ -85,6 +85,11 @@ class Desktop:
     def env(self):
         return self.session.env
 
+    @property
+    def scale(self):
+        """Screen pixels per pixel of XWayland's windows."""
+        return self.session.scale or 1
+
     def wait_for_pattern(self, timeout=20):
         width, height = self.screen_size()
         points = [(0, 0), (width - 1, height - 1), (300, 200)]
