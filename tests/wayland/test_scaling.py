@@ -7,6 +7,8 @@ import unittest
 from desktop import Desktop
 from picker import PANEL4, Picker
 
+# The window's outer size as the layout gives it, before mutter's frame (as in test_startup).
+LAYOUT_SIZE = (300, 374)
 # Where the position readout is drawn, client pixels: it changes with every move.
 POSITION_BAND = (2, 147, 230, 18)
 # How far beside an edge of the window the pointer is put, screen pixels.
@@ -29,6 +31,11 @@ class ScalingTest(unittest.TestCase):
             self.assertRegex(p.caption(), rf"^Zatovik v3\.3 {width} x {height} f=100%")
 
         x, y, w, h = p.outer_geometry()
+        with self.subTest(check="centred"):
+            # On XWayland's monitor, in its logical pixels, by the layout's outer size.
+            logical = round(width / d.scale), round(height / d.scale)
+            self.assertEqual((x, y), ((logical[0] - LAYOUT_SIZE[0]) // 2,
+                                      (logical[1] - LAYOUT_SIZE[1]) // 2))
         left, top = x * d.scale, y * d.scale
         right, bottom = (x + w) * d.scale, (y + h) * d.scale
         mid_x, mid_y = round((left + right) / 2), round((top + bottom) / 2)
