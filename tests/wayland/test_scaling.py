@@ -56,6 +56,10 @@ class ScalingTest(unittest.TestCase):
         for (name, outside, inside), colour in zip(cases, colours):
             with self.subTest(edge=name):
                 d.solid(colour)
+                # mutter drops a change that comes too soon after the last frame it sent the
+                # picker, until the screen changes again: the readout follows first where the
+                # screen is plain.
+                p.wait_until_sampling((100, 100))
                 # Beside the window lies mutter's shadow: the screen's own pixel is expected.
                 expected = d.screen.frame().pixel(*outside)
                 p.move(*outside)

@@ -138,19 +138,20 @@ class WaylandPlatform final : public Platform {
            QGuiApplication::platformName() == QLatin1String("xcb");
   }
 
-  // The streamed monitor in the window's space and in the screen's. XWayland's monitor stands
-  // for it until the portal has said which one it is; its pixels are the stream's, or until
-  // the stream runs the compositor's output at that place.
+  // The streamed monitor in the window's space and in the screen's. The window's space is
+  // XWayland's: its monitor at the place the portal gives (the portal's size where XWayland
+  // has no monitor there). The screen's pixels are the stream's, and before the stream runs
+  // those of the compositor's output at that place.
   MonitorSpaces Spaces() {
+    if (!m_x11Monitor) m_x11Monitor = m_x11->PrimaryMonitor();
     MonitorSpaces spaces;
-    if (m_stream != nullptr && !m_streamArea.isEmpty()) {
+    spaces.window = *m_x11Monitor;
+    const bool streaming = m_stream != nullptr;
+    if (streaming && (spaces.window.left != m_origin.x || spaces.window.top != m_origin.y)) {
       spaces.window = {m_origin.x, m_origin.y, m_streamArea.width(), m_streamArea.height()};
-    } else {
-      if (!m_x11Monitor) m_x11Monitor = m_x11->PrimaryMonitor();
-      spaces.window = *m_x11Monitor;
     }
-    Point origin = m_stream != nullptr ? m_origin : Point{spaces.window.left, spaces.window.top};
-    Size pixels = m_stream != nullptr ? m_stream->StreamSize() : Size{};
+    Point origin = streaming ? m_origin : Point{spaces.window.left, spaces.window.top};
+    Size pixels = streaming ? m_stream->StreamSize() : Size{};
     if (pixels.width <= 0 || pixels.height <= 0) {
       const bool placed = spaces.window.width > 0 && spaces.window.height > 0;
       if (const WaylandOutput* output = OutputAt(origin, placed)) {
