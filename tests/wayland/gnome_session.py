@@ -171,22 +171,13 @@ class GnomeSession:
                                             "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})"
                                             "a{sv})")
         (connector, *_), modes, _ = monitors[0]
-        mode = next(m for m in modes if m[6].get("is-current")) if any(
-            m[6].get("is-current") for m in modes) else modes[0]
-        scales = mode[5]
-        if not any(abs(s - self.scale) < 0.01 for s in scales):
-            raise SessionError(f"mutter offers no scale {self.scale} for {mode[0]}: {scales}")
-        scale = min(scales, key=lambda s: abs(s - self.scale))
+        mode = next((m for m in modes if m[6].get("is-current")), modes[0])
+        scale = min(mode[5], key=lambda s: abs(s - self.scale))
+        if abs(scale - self.scale) > 0.01:
+            raise SessionError(f"mutter offers no scale {self.scale} for {mode[0]}: {mode[5]}")
         self._call(*display_config, "ApplyMonitorsConfig", GLib.Variant(
             "(uua(iiduba(ssa{sv}))a{sv})",
             (serial, 1, [(0, 0, scale, 0, True, [(connector, mode[0], {})])], {})), None)
-
-    def _call(self, name, path, interface, method, args, reply):
-        self._bus("NameHasOwner", "(s)", (name,), "(b)")
-        result = self._connection.call_sync(name, path, interface, method, args,
-                                            GLib.VariantType(reply) if reply else None,
-                                            Gio.DBusCallFlags.NONE, 10000, None)
-        return result.unpack() if result else None
 
     def _x_display(self):
         # mutter opens XWayland's display on the first free number; the lock file tells ours.
@@ -298,14 +289,17 @@ class GnomeSession:
     # The bus.
 
     def _bus(self, method, signature, args, reply):
+        return self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          method, GLib.Variant(signature, args), reply)
+
+    def _call(self, name, path, interface, method, args, reply):
         if self._connection is None:
             self._connection = Gio.DBusConnection.new_for_address_sync(
                 self.env["DBUS_SESSION_BUS_ADDRESS"],
                 Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
         result = self._connection.call_sync(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-            GLib.Variant(signature, args), GLib.VariantType(reply) if reply else None,
+            name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
             Gio.DBusCallFlags.NONE, 10000, None)
         return result.unpack() if result else None
 
