@@ -50,8 +50,9 @@ void TForm1::ShowFullViewControls(bool show) {
   // Only the right and bottom edges are brought back inside the monitor the window stands on,
   // with the size before the switch: a window on another monitor than the primary one stays
   // on it.
+  const os::Rect window{m_form->Left(), m_form->Top(), m_form->Width(), m_form->Height()};
   const os::Rect monitor =
-      m_platform.MonitorOf({m_form->Left(), m_form->Top(), m_form->Width(), m_form->Height()});
+      m_platform.ScreenToWindow(m_platform.MonitorOf(m_platform.WindowToScreen(window)));
   const int right = monitor.left + monitor.width;
   const int bottom = monitor.top + monitor.height;
   if (right < m_form->Left() + m_form->Width()) m_form->SetLeft(right - m_form->Width());

@@ -28,7 +28,7 @@ std::int32_t Scaled(int coordinate, std::int32_t percent) {
 void TForm1::FormCreate() {
   Timer1->SetInterval(100);
   Timer1->SetEnabled(true);
-  const os::Rect monitor = m_platform.PrimaryMonitor();
+  const os::Rect monitor = m_platform.ScreenToWindow(m_platform.PrimaryMonitor());
   // Centred on the primary monitor by the layout's size; the final width comes after, so the
   // window stands a little left of the middle.
   m_form->SetTop(monitor.top + (monitor.height - m_form->Height()) / 2);
@@ -48,9 +48,11 @@ void TForm1::Timer1Timer() {
   const os::Point cursor = m_platform.CursorPos();
   // Over the window is within its outer rectangle, frame and title bar included, whatever the
   // window manager draws: resting there would capture the window's own pixels.
-  const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - m_form->Left();
-  const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - m_form->Top();
-  const bool overWindow = 0 <= cx && cx < m_form->Width() && 0 <= cy && cy < m_form->Height();
+  const os::Rect window =
+      m_platform.WindowToScreen({m_form->Left(), m_form->Top(), m_form->Width(), m_form->Height()});
+  const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - window.left;
+  const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - window.top;
+  const bool overWindow = 0 <= cx && cx < window.width && 0 <= cy && cy < window.height;
 
   os::Point p;
   if (overWindow) {

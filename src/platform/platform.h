@@ -60,6 +60,11 @@ class Platform {
     (void)timeoutMs;
     return UnavailableReason();
   }
+  // The window's rectangle as the toolkit gives it, in screen pixels; the toolkit's space is
+  // the screen's except under a compositor that scales XWayland's windows.
+  virtual Rect WindowToScreen(const Rect& window) { return window; }
+  // A rectangle of screen pixels (a monitor) in the toolkit's space.
+  virtual Rect ScreenToWindow(const Rect& screen) { return screen; }
 };
 
 // The implementation for the system the program was built for.

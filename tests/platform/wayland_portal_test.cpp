@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,7 +65,8 @@ namespace vermandol::os {
 namespace {
 
 // The portal's screen-cast interface as a script: each request is answered at once, with
-// `startResponse` for Start, and every call is recorded.
+// `startResponse` for Start (after `startAnswerMs`, as a user would), and every call is
+// recorded.
 class ScriptedPortal : public QDBusVirtualObject {
  public:
   // False: every call fails as it does when no portal runs.
@@ -72,6 +74,7 @@ class ScriptedPortal : public QDBusVirtualObject {
   uint cursorModes = 1 | 2 | 4;
   uint version = 4;
   uint startResponse = 0;
+  int startAnswerMs = 0;
   QString restoreTokenToGive = QStringLiteral("token-given");
   // The PipeWire remote: one end of a socket pair whose other end is already closed.
   bool closedRemote = true;
@@ -129,7 +132,8 @@ class ScriptedPortal : public QDBusVirtualObject {
                        QVariant::fromValue(QList<StreamEntry>{{42, properties}}));
         results.insert(QStringLiteral("restore_token"), restoreTokenToGive);
       }
-      Answer(message, qdbus_cast<QVariantMap>(args.value(2)), startResponse, results);
+      Answer(message, qdbus_cast<QVariantMap>(args.value(2)), startResponse, results,
+             startAnswerMs);
       return true;
     }
     if (member == QLatin1String("OpenPipeWireRemote")) {
@@ -159,7 +163,7 @@ class ScriptedPortal : public QDBusVirtualObject {
 
   // The request's object path in the reply, then its Response signal on that path.
   void Answer(const QDBusMessage& message, const QVariantMap& options, uint response,
-              const QVariantMap& results) {
+              const QVariantMap& results, int afterMs = 0) {
     QString sender = message.service().mid(1);
     sender.replace('.', '_');
     const QString request = kPath + QStringLiteral("/request/") + sender + '/' +
@@ -168,7 +172,11 @@ class ScriptedPortal : public QDBusVirtualObject {
     QDBusMessage signal = QDBusMessage::createSignal(
         request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
     signal << response << results;
-    m_connection.send(signal);
+    if (afterMs == 0) {
+      m_connection.send(signal);
+      return;
+    }
+    QTimer::singleShot(afterMs, [connection = m_connection, signal] { connection.send(signal); });
   }
 
   QDBusConnection m_connection;
@@ -335,8 +343,15 @@ TEST_F(WaylandPortalTest, FailuresAreToldOnceWithWhatToDo) {
       {"no portal", [this] { portal->present = false; }, "xdg-desktop-portal"},
       {"no cursor position (wlroots)", [this] { portal->cursorModes = 1 | 2; },
        "ne donne pas la position de la souris"},
-      {"sharing refused", [this] { portal->startResponse = 1; }, "refusé"},
-      {"portal error", [this] { portal->startResponse = 2; }, "a refusé la demande"},
+      {"sharing refused",
+       [this] {
+         portal->startResponse = 1;
+         portal->startAnswerMs = 900;
+       },
+       "Le partage de l'écran a été refusé"},
+      // Sooner than anyone answers: the portal's dialog never came (it failed to load).
+      {"refused at once", [this] { portal->startResponse = 1; }, "sans votre réponse"},
+      {"ended otherwise", [this] { portal->startResponse = 2; }, "sans votre réponse"},
       {"PipeWire unreachable", [] {}, "PipeWire"},
   };
   for (const Case& c : cases) {

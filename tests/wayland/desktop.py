@@ -71,7 +71,12 @@ class Desktop:
             # program may set the clipboard.
             self.remote.keysym(XK_SHIFT_L)
             self.pattern = Pattern(self.session, os.environ["VERMANDOL_TEST_PATTERN"])
-            self.wait_for_pattern()
+            if self.session.scale is None:
+                self.wait_for_pattern()
+            else:
+                # A scaled monitor stretches the pattern's logical pixels: only its solid
+                # colours stay exact there.
+                self.solid("#203040")
         except BaseException:
             self.close()
             raise
@@ -79,6 +84,11 @@ class Desktop:
     @property
     def env(self):
         return self.session.env
+
+    @property
+    def scale(self):
+        """Screen pixels per pixel of XWayland's windows."""
+        return self.session.scale or 1
 
     def wait_for_pattern(self, timeout=20):
         width, height = self.screen_size()

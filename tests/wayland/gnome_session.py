@@ -75,10 +75,12 @@ REQUIRED_FILES = ("/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-p
 
 class GnomeSession:
     def __init__(self, width=1920, height=1080, x11=True, screen_cast_portal=True,
-                 log_dir=None):
+                 log_dir=None, scale=None):
         """screen_cast_portal=False gives the portal no back ends, as on a desktop whose portal
-        has no screen casts."""
+        has no screen casts. scale (1.25, 1.5, 2) scales the monitor the way GNOME's fractional
+        scaling does: mutter's framebuffer scaling, with XWayland at the logical size."""
         self.width, self.height = width, height
+        self.scale = scale
         self.x11 = x11
         self.screen_cast_portal = screen_cast_portal
         self.processes = []
@@ -121,6 +123,15 @@ class GnomeSession:
                    XDG_SESSION_DESKTOP="gnome", WAYLAND_DISPLAY="wayland-0",
                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", GTK_A11Y="none",
                    LC_ALL="C.UTF-8")
+        if self.scale is not None:
+            # The memory back end cannot be preset: mutter reads its experimental features
+            # from a key file of the private HOME instead.
+            settings = os.path.join(env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+            os.makedirs(settings)
+            with open(os.path.join(settings, "keyfile"), "w") as f:
+                f.write("[org/gnome/mutter]\n"
+                        "experimental-features=['scale-monitor-framebuffer']\n")
+            env["GSETTINGS_BACKEND"] = "keyfile"
         if not self.screen_cast_portal:
             env["XDG_DESKTOP_PORTAL_DIR"] = os.path.join(self.folder, "no-portals")
             os.mkdir(env["XDG_DESKTOP_PORTAL_DIR"])
@@ -137,6 +148,8 @@ class GnomeSession:
             mutter.append("--no-x11")
         self.spawn(mutter, name="mutter")
         self.wait_for_bus_name("org.gnome.Mutter.RemoteDesktop", 30)
+        if self.scale is not None:
+            self._apply_scale()
         self.spawn(["pipewire"], name="pipewire")
         self._wait(lambda: os.path.exists(os.path.join(runtime, "pipewire-0")), 10,
                    "the PipeWire socket")
@@ -149,6 +162,22 @@ class GnomeSession:
             # dialogs) reach XWayland, and so can stand above the X11 window that asks.
             self._bus("UpdateActivationEnvironment", "(a{ss})", ({
                 name: self.env[name] for name in ("DISPLAY", "XAUTHORITY")},), None)
+
+    def _apply_scale(self):
+        """Gives the virtual monitor the scale, as the display settings would, for this run."""
+        display_config = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                          "org.gnome.Mutter.DisplayConfig")
+        serial, monitors, _, _ = self._call(*display_config, "GetCurrentState", None,
+                                            "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})"
+                                            "a{sv})")
+        (connector, *_), modes, _ = monitors[0]
+        mode = next((m for m in modes if m[6].get("is-current")), modes[0])
+        scale = min(mode[5], key=lambda s: abs(s - self.scale))
+        if abs(scale - self.scale) > 0.01:
+            raise SessionError(f"mutter offers no scale {self.scale} for {mode[0]}: {mode[5]}")
+        self._call(*display_config, "ApplyMonitorsConfig", GLib.Variant(
+            "(uua(iiduba(ssa{sv}))a{sv})",
+            (serial, 1, [(0, 0, scale, 0, True, [(connector, mode[0], {})])], {})), None)
 
     def _x_display(self):
         # mutter opens XWayland's display on the first free number; the lock file tells ours.
@@ -260,14 +289,17 @@ class GnomeSession:
     # The bus.
 
     def _bus(self, method, signature, args, reply):
+        return self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          method, GLib.Variant(signature, args), reply)
+
+    def _call(self, name, path, interface, method, args, reply):
         if self._connection is None:
             self._connection = Gio.DBusConnection.new_for_address_sync(
                 self.env["DBUS_SESSION_BUS_ADDRESS"],
                 Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
         result = self._connection.call_sync(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-            GLib.Variant(signature, args), GLib.VariantType(reply) if reply else None,
+            name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
             Gio.DBusCallFlags.NONE, 10000, None)
         return result.unpack() if result else None
 

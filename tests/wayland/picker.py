@@ -76,7 +76,7 @@ class Picker:
                                  + self.desktop.session.log("vermandol"))
 
     def answer_dialog(self, accept=True):
-        dialog = ShareDialog(self.desktop.remote, self.desktop.screen)
+        dialog = ShareDialog(self.desktop.remote, self.desktop.screen, scale=self.desktop.scale)
         if accept:
             dialog.accept()
         else:
@@ -108,14 +108,28 @@ class Picker:
         return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
                 values["Width"], values["Height"])
 
+    def outer_geometry(self):
+        """The window's rectangle with the frame that mutter draws, X11 pixels."""
+        x, y, width, height = self.client_geometry()
+        out = self.desktop.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"])
+        left, right, top, bottom = (int(v) for v in re.findall(r"\d+", out.split("=", 1)[1]))
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    # A scaled desktop shows XWayland's pixels stretched by its scale: the places below are
+    # the screen's (the stream's) pixels.
+
     def to_screen(self, point):
         x, y, _, _ = self.client_geometry()
-        return x + point[0], y + point[1]
+        s = self.desktop.scale
+        return round((x + point[0]) * s), round((y + point[1]) * s)
 
     def client_rect(self, rect, inset=0):
         x, y, _, _ = self.client_geometry()
-        return (x + rect[0] + inset, y + rect[1] + inset, rect[2] - 2 * inset,
-                rect[3] - 2 * inset)
+        s = self.desktop.scale
+        left, top = round((x + rect[0] + inset) * s), round((y + rect[1] + inset) * s)
+        right = round((x + rect[0] + rect[2] - inset) * s)
+        bottom = round((y + rect[1] + rect[3] - inset) * s)
+        return left, top, right - left, bottom - top
 
     def message_box(self):
         """The id of a shown message box of the program, or None."""

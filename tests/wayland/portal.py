@@ -143,10 +143,14 @@ class ShareDialog:
     SHARE_FROM_RIGHT = 47
     CANCEL_FROM_LEFT = 50
 
-    def __init__(self, remote, screen, timeout=20):
+    def __init__(self, remote, screen, timeout=20, scale=1):
         self.remote, self.screen = remote, screen
         frame = screen.wait_for(self.find, timeout, what="the Screen Share dialog")
         self.left, self.top, self.right = self.find(frame)
+        # The offsets grow with the monitor's scale.
+        for name in ("ROW_FROM_TOP", "ROW_FROM_LEFT", "HEADER_BUTTONS_FROM_TOP",
+                     "SHARE_FROM_RIGHT", "CANCEL_FROM_LEFT"):
+            setattr(self, name, round(getattr(ShareDialog, name) * scale))
 
     @staticmethod
     def find(frame):
@@ -168,7 +172,8 @@ class ShareDialog:
     def _share_enabled(self, frame):
         # The suggested action turns from pale to full blue once a monitor is chosen; looked
         # at inside the button, above its text.
-        r, g, b = frame.pixel(self.right - self.SHARE_FROM_RIGHT, self.top + 10)
+        r, g, b = frame.pixel(self.right - self.SHARE_FROM_RIGHT,
+                              self.top + round(10 * self.HEADER_BUTTONS_FROM_TOP / 23))
         return b > 150 and r < 100
 
     def _click_until(self, x, y, done, what, attempts=5):

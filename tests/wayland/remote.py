@@ -119,6 +119,12 @@ class Frame:
         offset = y * self.stride + x * 3
         return tuple(self.data[offset:offset + 3])
 
+    def area(self, rect):
+        """The pixels of rect, row by row, for telling whether a drawing changed."""
+        left, top, width, height = rect
+        return b"".join(self.data[y * self.stride + left * 3:y * self.stride + (left + width) * 3]
+                        for y in range(top, top + height))
+
     def colours(self, rect):
         left, top, width, height = rect
         return {self.pixel(x, y)

@@ -35,6 +35,21 @@ class PermissionTest(unittest.TestCase):
         p.wait_until_sampling()
         self.assertIsNone(ShareDialog.find(d.screen.frame()), "a dialog is shown")
 
+    def test_window_is_held_above_only_once_the_dialog_is_answered(self):
+        # A window held above while the dialog is shown covers part of it on desktops that
+        # keep such windows above dialogs.
+        d = self.desktop()
+        p = Picker(d)
+        p.start()
+        dialog = ShareDialog(d.remote, d.screen)
+
+        def above():
+            return "_NET_WM_STATE_ABOVE" in d.run(["xprop", "-id", p.window, "_NET_WM_STATE"])
+
+        self.assertFalse(above(), "held above while the dialog is shown")
+        dialog.accept()
+        wait_for(above, 10, what="the window held above")
+
     def test_refusal_is_explained_and_the_window_stays_usable(self):
         d = self.desktop()
         p = Picker(d)

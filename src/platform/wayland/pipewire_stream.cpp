@@ -66,6 +66,7 @@ struct PipeWireCallbacks {
       case PW_STREAM_STATE_STREAMING:
         if (!self.m_streaming) {
           self.m_streaming = true;
+          self.m_images.Streaming(Clock::Now());
           if (self.onStreaming) self.onStreaming();
         }
         break;
@@ -233,7 +234,10 @@ void PipeWireStream::Process() {
   FrameView newestFrame;
   while (pw_buffer* buffer = m_pw->streamDequeueBuffer(m_stream)) {
     const CursorUpdate cursor = CursorFromBuffer(*buffer->buffer);
-    if (cursor.kind == CursorUpdate::Kind::At) m_cursor = cursor.position;
+    if (cursor.kind == CursorUpdate::Kind::At) {
+      if (m_cursor != cursor.position) m_images.CursorMoved(Clock::Now());
+      m_cursor = cursor.position;
+    }
     if (cursor.kind == CursorUpdate::Kind::Unknown) m_cursor.reset();
     std::optional<FrameView> frame;
     if (m_layout && !m_failed)
@@ -253,6 +257,7 @@ void PipeWireStream::KeepFrame(pw_buffer* buffer, const FrameView& frame) {
   if (m_heldBuffer != nullptr) m_pw->streamQueueBuffer(m_stream, m_heldBuffer);
   m_heldBuffer = buffer;
   m_frame = frame;
+  m_images.Frame();
   m_frameCopy.clear();
   m_frameCopy.shrink_to_fit();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/wayland/frame_pixels.h"
+#include "platform/wayland/image_watch.h"
 
 class QSocketNotifier;
 struct pw_buffer;
@@ -48,6 +49,8 @@ class PipeWireStream {
   // the first frame.
   ColorRef ReadPixel(int x, int y) const { return ReadFramePixel(m_frame, x, y); }
   bool HasFrame() const { return m_frame.data != nullptr; }
+  // True once the compositor has shown that it sends no images at all, not merely none new.
+  bool SendsNoImages() const { return m_images.SendsNoImages(Clock::Now()); }
   // The negotiated size of the stream; zero before the format is known.
   Size StreamSize() const { return m_size; }
 
@@ -76,6 +79,7 @@ class PipeWireStream {
   Size m_size;
   std::optional<PixelLayout> m_layout;
   std::optional<Point> m_cursor;
+  ImageWatch m_images;
   FrameView m_frame;
   // The buffer the frame lies in, kept from PipeWire until a newer frame arrives.
   pw_buffer* m_heldBuffer = nullptr;

@@ -27,6 +27,9 @@ constexpr std::uint32_t kPersistUntilRevoked = 2;
 constexpr std::uint32_t kResponseCancelled = 1;
 // The version that keeps permissions (persist_mode and restore_token).
 constexpr std::uint32_t kPersistVersion = 4;
+// No one answers a dialog sooner than this after it was asked for: a refusal that comes
+// quicker ended without one (a portal whose dialog failed to load answers so at once).
+constexpr qint64 kQuickestAnswerMs = 700;
 
 QDBusMessage PortalCall(const QString& interface, const QString& method) {
   return QDBusMessage::createMethodCall(kService, kPath, interface, method);
@@ -169,8 +172,12 @@ void ScreenCastPortal::OnResponse(const QDBusMessage& message) {
   const std::uint32_t response = message.arguments().at(0).toUInt();
   const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().at(1));
   if (response != 0) {
-    Fail(response == kResponseCancelled ? Failure::Refused : Failure::Failed,
-         QStringLiteral("response %1").arg(response));
+    Failure failure = response == kResponseCancelled ? Failure::Refused : Failure::Failed;
+    // Only Start shows a dialog; "ended in some other way" there means without it.
+    if (m_step == Step::Start &&
+        (response != kResponseCancelled || m_startAsked.elapsed() < kQuickestAnswerMs))
+      failure = Failure::NoDialog;
+    Fail(failure, QStringLiteral("response %1").arg(response));
     return;
   }
   switch (m_step) {
@@ -197,6 +204,7 @@ void ScreenCastPortal::OnResponse(const QDBusMessage& message) {
     }
     case Step::SelectSources: {
       const QString parent = m_parentWindow ? m_parentWindow() : QString();
+      m_startAsked.start();
       Request(Step::Start, QStringLiteral("Start"),
               {QVariant::fromValue(QDBusObjectPath(m_session)), parent}, {});
       return;

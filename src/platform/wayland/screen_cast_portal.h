@@ -1,5 +1,6 @@
 #pragma once
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -20,6 +21,7 @@ class ScreenCastPortal : public QObject {
     NoPortal,          // no portal, or one without screen casts
     NoCursorMetadata,  // the compositor cannot give the cursor's position beside the image
     Refused,           // the user said no
+    NoDialog,          // the request to start ended without the user's answer: no dialog came
     Failed,            // the portal answered with an error
     Closed,            // the session ended (the user stopped the sharing)
   };
@@ -65,6 +67,8 @@ class ScreenCastPortal : public QObject {
   QString m_session;
   QString m_requestPath;
   unsigned m_tokenCounter = 0;
+  // Since the request that may show the dialog was sent.
+  QElapsedTimer m_startAsked;
 };
 
 }  // namespace vermandol::os

@@ -7,20 +7,22 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/session.h"
+#include "platform/wayland/monitor_spaces.h"
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/restore_token.h"
 #include "platform/wayland/screen_cast_portal.h"
+#include "platform/wayland/wayland_outputs.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 
 namespace vermandol::os {
 namespace {
 
-// A compositor that streams no image at all within this time after the stream started (KWin's
-// headless mode, for one) is reported instead of leaving the readout silent.
-constexpr int kFirstFrameTimeoutMs = 5000;
+// How often a stream without images yet is looked at (ImageWatch decides).
+constexpr int kImageCheckMs = 500;
 
 const char* const kX11Advice =
     " Vous pouvez aussi ouvrir une session X11 (Xorg) pour utiliser Vermandol.";
@@ -47,6 +49,14 @@ std::string FailureMessage(ScreenCastPortal::Failure failure) {
                  "sous la souris. Relancez Vermandol et acceptez le partage de l'écran ; la "
                  "saisie des couleurs et la copie restent possibles.") +
              kX11Advice;
+    case Failure::NoDialog:
+      return Utf8ToCp1252(
+                 "La demande de partage de l'écran s'est terminée sans votre réponse : le "
+                 "portail du bureau n'a pas pu afficher sa fenêtre de choix de l'écran, et "
+                 "Vermandol ne peut pas lire les couleurs sous la souris. Vérifiez que le "
+                 "portail de votre bureau (xdg-desktop-portal-gnome ou xdg-desktop-portal-kde) "
+                 "est complet et à jour, puis relancez Vermandol.") +
+             kX11Advice;
     case Failure::Closed:
       return Utf8ToCp1252(
           "Le partage de l'écran a été arrêté : Vermandol ne lit plus les couleurs de l'écran. "
@@ -66,6 +76,7 @@ class WaylandPlatform final : public Platform {
 
   ~WaylandPlatform() override {
     // The stream before the portal: the session's end would otherwise reach a live stream.
+    m_imageCheck.stop();
     m_stream.reset();
     m_portal.reset();
   }
@@ -102,27 +113,30 @@ class WaylandPlatform final : public Platform {
     return m_stream->ReadPixel(x - m_origin.x, y - m_origin.y);
   }
 
-  // The monitor the compositor streams, at its place in the desktop.
+  // The monitor the compositor streams, at its place in the desktop, in device pixels: before
+  // the stream (and without XWayland) as the compositor announces it.
   Rect PrimaryMonitor() override {
     Start();
-    if (m_stream != nullptr && m_stream->StreamSize().width > 0) {
-      const Size size = m_stream->StreamSize();
-      return {m_origin.x, m_origin.y, size.width, size.height};
-    }
-    return m_x11->PrimaryMonitor();
+    return Spaces().screen;
   }
 
-  // The window's monitor as XWayland lists them; the streamed one is measured as above.
+  // XWayland lists the monitors in the window's space; the streamed one is measured as above.
   Rect MonitorOf(const Rect& rect) override {
-    const Rect monitor = m_x11->MonitorOf(rect);
+    const Rect monitor = m_x11->MonitorOf(ScreenToWindow(rect));
     return monitor == m_x11->PrimaryMonitor() ? PrimaryMonitor() : monitor;
   }
 
+  Rect WindowToScreen(const Rect& window) override { return os::WindowToScreen(Spaces(), window); }
+
+  Rect ScreenToWindow(const Rect& screen) override { return os::ScreenToWindow(Spaces(), screen); }
+
+  // Held back while the portal may show its dialog, which would otherwise open partly under
+  // the window on desktops that keep windows above their dialogs (KWin).
   void SetTopmost(std::uintptr_t nativeWindow) override {
     Start();
     if (!ShownThroughX11()) return;
     m_window = nativeWindow;
-    m_x11->SetTopmost(nativeWindow);
+    if (m_portalAnswered) m_x11->SetTopmost(nativeWindow);
   }
 
   // The permission is asked once the window is up, and any refusal is said then.
@@ -161,6 +175,51 @@ class WaylandPlatform final : public Platform {
            IsX11(QGuiApplication::platformName().toStdString());
   }
 
+  // The streamed monitor in the window's space and in the screen's. The window's space is
+  // XWayland's: its monitor at the place the portal gives (the portal's size where XWayland
+  // has no monitor there). The screen's pixels are the stream's, and before the stream runs
+  // those of the compositor's output at that place.
+  MonitorSpaces Spaces() {
+    if (!m_x11Monitor) m_x11Monitor = m_x11->PrimaryMonitor();
+    MonitorSpaces spaces;
+    spaces.window = *m_x11Monitor;
+    const bool streaming = m_stream != nullptr;
+    if (streaming && (spaces.window.left != m_origin.x || spaces.window.top != m_origin.y)) {
+      spaces.window = {m_origin.x, m_origin.y, m_streamArea.width(), m_streamArea.height()};
+    }
+    Point origin = streaming ? m_origin : Point{spaces.window.left, spaces.window.top};
+    Size pixels = streaming ? m_stream->StreamSize() : Size{};
+    if (pixels.width <= 0 || pixels.height <= 0) {
+      const bool placed = spaces.window.width > 0 && spaces.window.height > 0;
+      if (const WaylandOutput* output = OutputAt(origin, placed)) {
+        pixels = output->pixels;
+        if (!placed) origin = output->position;
+      } else {
+        pixels = {spaces.window.width, spaces.window.height};
+      }
+    }
+    spaces.screen = {origin.x, origin.y, pixels.width, pixels.height};
+    return spaces;
+  }
+
+  // The output at `origin`; without a place to match, the one at the compositor's origin or
+  // the first.
+  const WaylandOutput* OutputAt(Point origin, bool placed) {
+    if (!m_outputs) m_outputs = ReadWaylandOutputs();
+    const WaylandOutput* first = nullptr;
+    for (const WaylandOutput& output : *m_outputs) {
+      if (output.position == origin) return &output;
+      if (first == nullptr) first = &output;
+    }
+    return placed && m_outputs->size() > 1 ? nullptr : first;
+  }
+
+  void PortalAnswered() {
+    if (m_portalAnswered) return;
+    m_portalAnswered = true;
+    if (m_window != 0) m_x11->SetTopmost(m_window);
+  }
+
   // Started at the first use rather than at construction: the portal's answers need the
   // running event loop.
   void Start() {
@@ -168,12 +227,14 @@ class WaylandPlatform final : public Platform {
     m_started = true;
     m_portal = std::make_unique<ScreenCastPortal>();
     m_portal->onFailed = [this](ScreenCastPortal::Failure failure, const QString&) {
+      PortalAnswered();
       Fail(FailureMessage(failure));
     };
     m_portal->onRestoreToken = [](const QString& token) {
       WriteRestoreToken(RestoreTokenPath(), token.toStdString());
     };
     m_portal->onStarted = [this](int fd, const ScreenCastPortal::Stream& stream) {
+      PortalAnswered();
       Connect(fd, stream);
     };
     const std::string token = ReadRestoreToken(RestoreTokenPath());
@@ -184,19 +245,23 @@ class WaylandPlatform final : public Platform {
 
   void Connect(int fd, const ScreenCastPortal::Stream& stream) {
     m_origin = {stream.position.x(), stream.position.y()};
+    m_streamArea = stream.size;
+    QObject::connect(&m_imageCheck, &QTimer::timeout, [this] {
+      if (m_stream == nullptr || m_stream->HasFrame()) {
+        m_imageCheck.stop();
+      } else if (m_stream->SendsNoImages()) {
+        m_imageCheck.stop();
+        Fail(Utf8ToCp1252(
+                 "Le compositeur ne transmet aucune image de l'écran : Vermandol connaît la "
+                 "position de la souris mais pas les couleurs.") +
+             kX11Advice);
+      }
+    });
     m_stream = std::make_unique<PipeWireStream>();
     m_stream->onFailure = [this](const std::string& message) {
       Fail(message + Utf8ToCp1252(". Relancez Vermandol pour réessayer.") + kX11Advice);
     };
-    m_stream->onStreaming = [this] {
-      QTimer::singleShot(kFirstFrameTimeoutMs, m_portal.get(), [this] {
-        if (m_stream != nullptr && !m_stream->HasFrame())
-          Fail(Utf8ToCp1252(
-                   "Le compositeur ne transmet aucune image de l'écran : Vermandol connaît la "
-                   "position de la souris mais pas les couleurs.") +
-               kX11Advice);
-      });
-    };
+    m_stream->onStreaming = [this] { m_imageCheck.start(kImageCheckMs); };
     std::string error;
     if (!m_stream->Connect(fd, stream.node, error))
       Fail(Utf8ToCp1252("PipeWire ne répond pas (") + error +
@@ -221,7 +286,12 @@ class WaylandPlatform final : public Platform {
   std::string m_failure;
   bool m_failureShown = false;
   std::uintptr_t m_window = 0;
+  bool m_portalAnswered = false;
   Point m_origin;
+  QSize m_streamArea;
+  QTimer m_imageCheck;
+  std::optional<Rect> m_x11Monitor;
+  std::optional<std::vector<WaylandOutput>> m_outputs;
   Point m_lastCursor;
 };
 
