@@ -173,6 +173,12 @@ class FormWidget final : public QWidget, public WidgetLink {
   void FollowGeometry(QEvent::Type type) {
     if (type == QEvent::Show && !m_everShown) {
       m_everShown = true;
+      // A frame published after the window manager's last move of the window comes with no
+      // geometry event: it is followed once Qt has read it.
+      if (HasNativeWindow())
+        m_native.WatchExtents(static_cast<std::uintptr_t>(internalWinId()), [this] {
+          QTimer::singleShot(0, this, [this] { FollowGeometry(QEvent::None); });
+        });
       // What was asked before the showing (the activation's sizes among it) stands while the
       // window manager frames the window.
       m_appliedAt = Clock::Now();
@@ -210,6 +216,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     }
     // A frame that the window manager changes later (a restored window, another theme) is
     // its own; the outer geometry follows it.
+    const bool frameChanged = Frame() != m_frame;
     m_frame = Frame();
     if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
       // The window system may still report a geometry from before our last request (the
@@ -229,6 +236,11 @@ class FormWidget final : public QWidget, public WidgetLink {
           }
         });
       }
+    } else if (frameChanged) {
+      // openbox moves the client area before it publishes the new frame (a restore from
+      // maximized): what was adopted with the old frame is off by the difference of the two.
+      m_outerPos = Outer().topLeft();
+      m_outer = Outer().size();
     } else if (type == QEvent::Move) {
       m_outerPos = Outer().topLeft();
     } else if (type == QEvent::Resize) {

@@ -81,8 +81,14 @@ bool NativeFrame::Read(std::uintptr_t window, QRect& outer, QPoint& client) {
 }
 
 bool NativeFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (!m_valid || eventType != "xcb_generic_event_t") return false;
+  if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && m_extentsChanged) {
+    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (property->window == static_cast<xcb_window_t>(m_watched) && property->atom == m_extentsAtom)
+      m_extentsChanged();
+  }
+  if (!m_valid) return false;
   xcb_window_t window = XCB_NONE;
   switch (event->response_type & 0x7F) {
     case XCB_CONFIGURE_NOTIFY:

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace vermandol::tk::qt {
 
@@ -20,6 +22,12 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   // False where there is no X server to ask (another Qt platform, or the window is unknown).
   bool Read(std::uintptr_t window, QRect& outer, QPoint& client);
   void Invalidate() { m_valid = false; }
+  // Calls changed when the window manager publishes another frame for window. It runs before
+  // Qt has read the event itself, so Qt's frame margins are still the old ones then.
+  void WatchExtents(std::uintptr_t window, std::function<void()> changed) {
+    m_watched = window;
+    m_extentsChanged = std::move(changed);
+  }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -28,6 +36,8 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   std::uint32_t m_extentsAtom = 0;
   std::uintptr_t m_window = 0;
   bool m_valid = false;
+  std::uintptr_t m_watched = 0;
+  std::function<void()> m_extentsChanged;
   QRect m_outer;
   QPoint m_client;
 };
