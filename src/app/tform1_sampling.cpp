@@ -45,10 +45,13 @@ ColorRef TForm1::ReadScreenPixel(int x, int y) { return m_platform.ReadScreenPix
 void TForm1::Timer1Timer() {
   const os::Point cursor = m_platform.CursorPos();
   // Over the window is within its outer rectangle, frame and title bar included, whatever the
-  // window manager draws: resting there would capture the window's own pixels.
+  // window manager draws: resting there would capture the window's own pixels. A window off the
+  // screen (iconified, on another virtual desktop) covers none; asked last, as it may cost a
+  // round trip to the window system.
   const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - m_form->Left();
   const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - m_form->Top();
-  const bool overWindow = 0 <= cx && cx < m_form->Width() && 0 <= cy && cy < m_form->Height();
+  const bool overWindow =
+      0 <= cx && cx < m_form->Width() && 0 <= cy && cy < m_form->Height() && m_form->OnScreen();
 
   os::Point p;
   if (overWindow) {

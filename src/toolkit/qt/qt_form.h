@@ -53,6 +53,14 @@ class FormWidget final : public QWidget, public WidgetLink {
   QSize RequestedOuterSize() const { return m_outer; }
   QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
+  // A window manager unmaps a window that it iconifies or that lies on another virtual desktop,
+  // and Qt follows the window's own map state; the X server knows the rest (a frame unmapped
+  // around a mapped window, a window left mapped on another desktop).
+  bool OnScreen() const {
+    if (!isVisible() || isMinimized() || !HasNativeWindow() || !windowHandle()->isExposed())
+      return false;
+    return m_native.Viewable(static_cast<std::uintptr_t>(internalWinId()));
+  }
   // The first activation's handler; on Windows it runs inside the showing, before the window's
   // first paint, so that the first frame on screen is the activated window.
   void ActivateOnce();
@@ -382,6 +390,7 @@ class FormImpl final : public ControlImpl<Form> {
   int ClientOriginY() const override { return Window()->DeviceClientOrigin().y(); }
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
+  bool OnScreen() const override { return Window()->OnScreen(); }
 
   // Gives the focus to a control of this window, with the enter and exit handlers of a move.
   void MoveFocus(QWidget* target);

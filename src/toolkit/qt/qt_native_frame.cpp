@@ -28,12 +28,16 @@ NativeFrame::NativeFrame() {
       qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 == nullptr || x11->connection() == nullptr) return;
   m_connection = x11->connection();
-  const char name[] = "_NET_FRAME_EXTENTS";
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(Connection(m_connection), 0, std::strlen(name), name);
-  const Freed<xcb_intern_atom_reply_t> atom{
-      xcb_intern_atom_reply(Connection(m_connection), cookie, nullptr)};
-  if (atom.reply != nullptr) m_extentsAtom = atom.reply->atom;
+  xcb_connection_t* c = Connection(m_connection);
+  const char* const names[] = {"_NET_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP"};
+  std::uint32_t* const atoms[] = {&m_extentsAtom, &m_desktopAtom, &m_currentDesktopAtom};
+  xcb_intern_atom_cookie_t cookies[3];
+  for (int i = 0; i < 3; ++i)
+    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+  for (int i = 0; i < 3; ++i) {
+    const Freed<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(c, cookies[i], nullptr)};
+    if (atom.reply != nullptr) *atoms[i] = atom.reply->atom;
+  }
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -78,6 +82,47 @@ bool NativeFrame::Read(std::uintptr_t window, QRect& outer, QPoint& client) {
   outer = m_outer;
   client = m_client;
   return true;
+}
+
+namespace {
+
+// A CARDINAL property of one value, if the window has it.
+bool Cardinal(xcb_connection_t* c, xcb_get_property_cookie_t cookie, std::uint32_t& value) {
+  const Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(c, cookie, nullptr)};
+  if (reply.reply == nullptr || reply.reply->format != 32 ||
+      xcb_get_property_value_length(reply.reply) != static_cast<int>(sizeof value))
+    return false;
+  std::memcpy(&value, xcb_get_property_value(reply.reply), sizeof value);
+  return true;
+}
+
+}  // namespace
+
+bool NativeFrame::Viewable(std::uintptr_t window) {
+  if (m_connection == nullptr || window == 0) return true;
+  xcb_connection_t* c = Connection(m_connection);
+  const auto id = static_cast<xcb_window_t>(window);
+  if (m_rootOf != window) {
+    const Freed<xcb_get_geometry_reply_t> geometry{
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr)};
+    if (geometry.reply == nullptr) return true;
+    m_root = geometry.reply->root;
+    m_rootOf = window;
+  }
+  const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, id);
+  const xcb_get_property_cookie_t desktop =
+      xcb_get_property(c, 0, id, m_desktopAtom, XCB_ATOM_CARDINAL, 0, 1);
+  const xcb_get_property_cookie_t current =
+      xcb_get_property(c, 0, m_root, m_currentDesktopAtom, XCB_ATOM_CARDINAL, 0, 1);
+  const Freed<xcb_get_window_attributes_reply_t> state{
+      xcb_get_window_attributes_reply(c, attributes, nullptr)};
+  std::uint32_t onDesktop = 0;
+  std::uint32_t inView = 0;
+  const bool desktops = Cardinal(c, desktop, onDesktop) && Cardinal(c, current, inView);
+  // Unviewable: mapped inside a frame that is not.
+  if (state.reply != nullptr && state.reply->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+  // 0xFFFFFFFF: on every desktop.
+  return !desktops || onDesktop == 0xFFFFFFFF || onDesktop == inView;
 }
 
 bool NativeFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

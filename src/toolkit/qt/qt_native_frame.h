@@ -22,6 +22,9 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   // False where there is no X server to ask (another Qt platform, or the window is unknown).
   bool Read(std::uintptr_t window, QRect& outer, QPoint& client);
   void Invalidate() { m_valid = false; }
+  // False when the X server shows none of the window: it or its frame is unmapped, or it lies
+  // on another virtual desktop than the one in view. True where there is no X server to ask.
+  bool Viewable(std::uintptr_t window);
   // Calls changed when the window manager publishes another frame for window. It runs before
   // Qt has read the event itself, so Qt's frame margins are still the old ones then.
   void WatchExtents(std::uintptr_t window, std::function<void()> changed) {
@@ -34,6 +37,11 @@ class NativeFrame final : public QAbstractNativeEventFilter {
  private:
   void* m_connection = nullptr;  // xcb_connection_t
   std::uint32_t m_extentsAtom = 0;
+  std::uint32_t m_desktopAtom = 0;
+  std::uint32_t m_currentDesktopAtom = 0;
+  // The root window of the window last asked about.
+  std::uintptr_t m_rootOf = 0;
+  std::uint32_t m_root = 0;
   std::uintptr_t m_window = 0;
   bool m_valid = false;
   std::uintptr_t m_watched = 0;
