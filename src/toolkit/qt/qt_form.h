@@ -29,8 +29,25 @@ class FormWidget final : public QWidget, public WidgetLink {
   // of it is renewed only by a move, and a frame that arrives after the window manager's last
   // move would go unseen.
   QMargins Frame() const {
-    if (!m_everShown || !HasNativeWindow()) return {};
-    return windowHandle()->frameMargins();
+    if (!m_everShown) return m_firstFrame;
+    if (!HasNativeWindow()) return {};
+    const QMargins frame = windowHandle()->frameMargins();
+    // Qt reads the frame only from the window manager's first configure of the mapped window
+    // on; until then the frame learnt before the showing stands.
+    if (!frame.isNull()) m_framedByQt = true;
+    return m_framedByQt ? frame : m_firstFrame;
+  }
+  // Before the first showing: the frame that the window manager will draw, so that the window
+  // is mapped where and as large as it stays. Without an answer the frame is taken in once the
+  // window is shown, and the client area gives way then.
+  // On a scaled screen the window is placed in Qt's own pixels, in which a frame side of one
+  // device pixel has no exact place before the map: there the frame is taken in after it.
+  void LearnFrame() {
+    if (m_everShown || HeldByWindowManager() || ScaleFactor() != 1.0) return;
+    QMargins device;
+    if (!m_native.RequestExtents(static_cast<std::uintptr_t>(winId()), device)) return;
+    m_firstFrame = device;
+    ResizeKeeping(m_outerPos);
   }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
@@ -141,7 +158,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     m_applying = true;
     const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
                        std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-    if (m_everShown && HasNativeWindow()) {
+    if ((m_everShown || !m_firstFrame.isNull()) && HasNativeWindow()) {
       // The client area's own place, inside the frame: a request for the frame's place that
       // equals the client area's present one is taken by openbox for an old client fault and
       // ignored, and a window mapped where its frame belongs would stay there.
@@ -271,6 +288,8 @@ class FormWidget final : public QWidget, public WidgetLink {
   QPoint m_outerPos;
   QSize m_outer;
   QMargins m_frame;
+  QMargins m_firstFrame;
+  mutable bool m_framedByQt = false;
   bool m_everShown = false;
   bool m_applying = false;
   bool m_adaptPending = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -22,6 +23,10 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   // False where there is no X server to ask (another Qt platform, or the window is unknown).
   bool Read(std::uintptr_t window, QRect& outer, QPoint& client);
   void Invalidate() { m_valid = false; }
+  // Asks the window manager for the frame it will draw around a window not mapped yet, and
+  // waits a little for the answer: left, top, right, bottom in device pixels. False without an
+  // answer (no X server, a window manager that does not offer it or does not answer in time).
+  bool RequestExtents(std::uintptr_t window, QMargins& extents);
   // False when the X server shows none of the window: it or its frame is unmapped, or it lies
   // on another virtual desktop than the one in view. True where there is no X server to ask.
   bool Viewable(std::uintptr_t window);
@@ -39,9 +44,12 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   std::uint32_t m_extentsAtom = 0;
   std::uint32_t m_desktopAtom = 0;
   std::uint32_t m_currentDesktopAtom = 0;
+  std::uint32_t m_supportedAtom = 0;
+  std::uint32_t m_requestExtentsAtom = 0;
   // The root window of the window last asked about.
   std::uintptr_t m_rootOf = 0;
   std::uint32_t m_root = 0;
+  bool RootOf(std::uintptr_t window);
   std::uintptr_t m_window = 0;
   bool m_valid = false;
   std::uintptr_t m_watched = 0;
