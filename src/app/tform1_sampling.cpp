@@ -47,12 +47,15 @@ ColorRef TForm1::ReadScreenPixel(int x, int y) { return m_platform.ReadScreenPix
 void TForm1::Timer1Timer() {
   const os::Point cursor = m_platform.CursorPos();
   // Over the window is within its outer rectangle, frame and title bar included, whatever the
-  // window manager draws: resting there would capture the window's own pixels.
+  // window manager draws: resting there would capture the window's own pixels. A window off the
+  // screen (iconified, on another virtual desktop) covers none; asked last, as it may cost a
+  // round trip to the window system.
   const os::Rect window =
       m_platform.WindowToScreen({m_form->Left(), m_form->Top(), m_form->Width(), m_form->Height()});
   const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - window.left;
   const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - window.top;
-  const bool overWindow = 0 <= cx && cx < window.width && 0 <= cy && cy < window.height;
+  const bool overWindow =
+      0 <= cx && cx < window.width && 0 <= cy && cy < window.height && m_form->OnScreen();
 
   os::Point p;
   if (overWindow) {

@@ -280,6 +280,9 @@ class Form : public Control {
   // Native window handle (X11 window id, HWND); it exists from creation on.
   virtual std::uintptr_t NativeHandle() = 0;
   virtual void Close() = 0;
+  // Whether the window shows on the screen: shown, not iconified, on the virtual desktop in
+  // view. One that does not covers no pixel, whatever its rectangle.
+  virtual bool OnScreen() const = 0;
 
   NotifyEvent OnActivate;  // once per run, as the window is first shown, before its first paint
   NotifyEvent OnClose;     // the user closes the window

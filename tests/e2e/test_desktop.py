@@ -14,13 +14,13 @@ SOURCE = os.path.dirname(os.path.abspath(__file__))
 DESKTOP_ENTRY = os.path.join(SOURCE, "..", "..", "data", "io.github.vermandol.Vermandol.desktop")
 SPEEDBUTTON_COULEUR = (243, 145, 35, 22)
 CAPTION = f"Zatovik v3.3 {SCREEN_WIDTH} x {SCREEN_HEIGHT} f=100%"
-LAYOUT_HEIGHT = 374
 
 
 class FirstFrameTest(SessionTest):
     def test_the_window_is_mapped_as_the_activation_leaves_it(self):
-        # Before the window manager's frame is known the client area takes the outer height
-        # asked for; the layout's height and caption must never reach the screen.
+        # The frame is learnt before the map: the client area is mapped with what the outer
+        # size leaves inside it, and keeps that size; the layout's height and caption must
+        # never reach the screen.
         for view, height in (("maxi", 330), ("mini", 148)):
             with self.subTest(view):
                 s = self.session()
@@ -35,9 +35,12 @@ class FirstFrameTest(SessionTest):
                     return life if life and life.titles and life.titles[-1] == CAPTION else None
 
                 life = wait_for(final_caption_seen, what="the watcher to see the final caption")
-                self.assertEqual(life.mapped, (CAPTION, 296, height))
+                left, right, top, bottom = s.frame_extents()
+                client = (296 - left - right, height - top - bottom)
+                self.assertEqual(life.mapped, (CAPTION, *client))
                 self.assertEqual(life.titles, [CAPTION])
-                self.assertNotIn(LAYOUT_HEIGHT, [h for _, h in life.sizes])
+                self.assertEqual(life.sizes, [client])
+                self.assertEqual(s.outer_size(), (296, height))
 
 
 class WindowClassTest(SessionTest):

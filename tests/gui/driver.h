@@ -54,6 +54,9 @@ class Driver {
   virtual void CloseByUser(tk::Form& form) = 0;
   // The user switches to another program and back.
   virtual void SwitchAwayAndBack(tk::Form& form) = 0;
+  // The user iconifies the window, and brings it back from its icon.
+  virtual void Iconify(tk::Form& form) = 0;
+  virtual void Restore(tk::Form& form) = 0;
 
   // The control that has the input focus, or nullptr.
   virtual tk::Control* FocusedControl(tk::Form& form) = 0;

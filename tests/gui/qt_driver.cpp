@@ -331,6 +331,16 @@ class QtDriver final : public Driver {
     Activate(window);
   }
 
+  void Iconify(tk::Form& form) override {
+    WidgetOf(form)->showMinimized();
+    ProcessEvents();
+  }
+  void Restore(tk::Form& form) override {
+    QWidget* window = WidgetOf(form);
+    window->showNormal();
+    Activate(window);
+  }
+
   tk::Control* FocusedControl(tk::Form& form) override {
     QWidget* window = WidgetOf(form);
     QWidget* focus = QApplication::focusWidget();

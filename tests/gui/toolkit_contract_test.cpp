@@ -43,6 +43,21 @@ TEST_F(ToolkitContractTest, CloseByTheUserRunsOnClose) {
   EXPECT_FALSE(form->Visible());
 }
 
+// The window's rectangle stays while it is off the screen; only the form says that it covers
+// nothing then.
+TEST_F(ToolkitContractTest, OnlyAShownWindowThatIsNotIconifiedIsOnTheScreen) {
+  EXPECT_FALSE(form->OnScreen()) << "before the first showing";
+  driver->ShowAndActivate(*form);
+  EXPECT_TRUE(form->OnScreen()) << "shown";
+  driver->Iconify(*form);
+  EXPECT_FALSE(form->OnScreen()) << "iconified";
+  driver->Restore(*form);
+  EXPECT_TRUE(form->OnScreen()) << "restored";
+  form->SetVisible(false);
+  driver->ProcessEvents();
+  EXPECT_FALSE(form->OnScreen()) << "hidden";
+}
+
 // Mouse events of the form come from its free surface only, even where a toolkit would hand a
 // control's unwanted event up to the form.
 TEST_F(ToolkitContractTest, FormMouseEventsOnlyOverTheFreeSurface) {

@@ -255,6 +255,15 @@ class Win32Driver final : public Driver {
     ProcessEvents();
   }
 
+  void Iconify(tk::Form& form) override {
+    ShowWindow(WindowOf(form), SW_MINIMIZE);
+    ProcessEvents();
+  }
+  void Restore(tk::Form& form) override {
+    ShowWindow(WindowOf(form), SW_RESTORE);
+    Activate(WindowOf(form));
+  }
+
   tk::Control* FocusedControl(tk::Form& form) override {
     const HWND focus = GetFocus();
     if (focus == nullptr || !IsChild(WindowOf(form), focus)) return nullptr;

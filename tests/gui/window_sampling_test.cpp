@@ -151,6 +151,24 @@ TEST_F(SamplingTest, TicksOverTheWindowShowThePositionAndChangeNoState) {
   EXPECT_EQ(form->StillTicks, 10);
 }
 
+TEST_F(SamplingTest, AnIconifiedWindowCoversNoPixel) {
+  const os::Point over = ScreenPointOfClient(20, 20);
+  TickAt(kRest);
+  driver->Iconify(form->Form());
+  platform.pixelReads.clear();
+  // Where the window stood (a toolkit may keep its rectangle there): sampled as any other point.
+  TickAt(over);
+  EXPECT_FALSE(platform.pixelReads.empty());
+  EXPECT_NE(form->Label_temps->Caption(), "--- s");
+
+  driver->Restore(form->Form());
+  ASSERT_TRUE(OverWindow(over));
+  platform.pixelReads.clear();
+  TickAt(over);
+  EXPECT_TRUE(platform.pixelReads.empty());
+  EXPECT_EQ(form->Label_temps->Caption(), "--- s");
+}
+
 TEST_F(SamplingTest, OverTheWindowIsExactlyItsOuterRectangle) {
   // Moved off the middle, so that no edge coincides with the client origin by chance.
   form->Form().SetLeft(333);

@@ -98,6 +98,7 @@ void ShowForm(Form& form, bool quitOnClose) {
   FormWidget* window = FormOf(form).Window();
   window->SetQuitOnClose(quitOnClose);
   window->ActivateOnce();
+  window->LearnFrame();
   window->show();
   // Without a window manager nobody activates a new window: ask for it.
   window->activateWindow();

@@ -31,8 +31,25 @@ class FormWidget final : public QWidget, public WidgetLink {
   // of it is renewed only by a move, and a frame that arrives after the window manager's last
   // move would go unseen.
   QMargins Frame() const {
-    if (!m_everShown || !HasNativeWindow()) return {};
-    return windowHandle()->frameMargins();
+    if (!m_everShown) return m_firstFrame;
+    if (!HasNativeWindow()) return {};
+    const QMargins frame = windowHandle()->frameMargins();
+    // Qt reads the frame only from the window manager's first configure of the mapped window
+    // on; until then the frame learnt before the showing stands.
+    if (!frame.isNull()) m_framedByQt = true;
+    return m_framedByQt ? frame : m_firstFrame;
+  }
+  // Before the first showing: the frame that the window manager will draw, so that the window
+  // is mapped where and as large as it stays. Without an answer the frame is taken in once the
+  // window is shown, and the client area gives way then.
+  // On a scaled screen the window is placed in Qt's own pixels, in which a frame side of one
+  // device pixel has no exact place before the map: there the frame is taken in after it.
+  void LearnFrame() {
+    if (m_everShown || HeldByWindowManager() || ScaleFactor() != 1.0) return;
+    QMargins device;
+    if (!m_native.RequestExtents(static_cast<std::uintptr_t>(winId()), device)) return;
+    m_firstFrame = device;
+    ResizeKeeping(m_outerPos);
   }
   void SetOuterSize(QSize outer) {
     m_outer = outer;
@@ -55,6 +72,14 @@ class FormWidget final : public QWidget, public WidgetLink {
   QSize RequestedOuterSize() const { return m_outer; }
   QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
+  // A window manager unmaps a window that it iconifies or that lies on another virtual desktop,
+  // and Qt follows the window's own map state; the X server knows the rest (a frame unmapped
+  // around a mapped window, a window left mapped on another desktop).
+  bool OnScreen() const {
+    if (!isVisible() || isMinimized() || !HasNativeWindow() || !windowHandle()->isExposed())
+      return false;
+    return m_native.Viewable(static_cast<std::uintptr_t>(internalWinId()));
+  }
   // The first activation's handler; on Windows it runs inside the showing, before the window's
   // first paint, so that the first frame on screen is the activated window.
   void ActivateOnce();
@@ -186,7 +211,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     m_applying = true;
     const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
                        std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-    if (m_everShown && HasNativeWindow()) {
+    if ((m_everShown || !m_firstFrame.isNull()) && HasNativeWindow()) {
       // The client area's own place, inside the frame: a request for the frame's place that
       // equals the client area's present one is taken by openbox for an old client fault and
       // ignored, and a window mapped where its frame belongs would stay there.
@@ -230,6 +255,12 @@ class FormWidget final : public QWidget, public WidgetLink {
     if (type == QEvent::Show && !m_everShown) {
       m_laidOutFactor = ScaleFactor();
       m_everShown = true;
+      // A frame published after the window manager's last move of the window comes with no
+      // geometry event: it is followed once Qt has read it.
+      if (HasNativeWindow())
+        m_native.WatchExtents(static_cast<std::uintptr_t>(internalWinId()), [this] {
+          QTimer::singleShot(0, this, [this] { FollowGeometry(QEvent::None); });
+        });
       // What was asked before the showing (the activation's sizes among it) stands while the
       // window manager frames the window.
       m_appliedAt = Clock::Now();
@@ -268,6 +299,7 @@ class FormWidget final : public QWidget, public WidgetLink {
     }
     // A frame that the window manager changes later (a restored window, another theme) is
     // its own; the outer geometry follows it.
+    const bool frameChanged = Frame() != m_frame;
     m_frame = Frame();
     if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
       // The window system may still report a geometry from before our last request (the
@@ -287,6 +319,11 @@ class FormWidget final : public QWidget, public WidgetLink {
           }
         });
       }
+    } else if (frameChanged) {
+      // openbox moves the client area before it publishes the new frame (a restore from
+      // maximized): what was adopted with the old frame is off by the difference of the two.
+      m_outerPos = Outer().topLeft();
+      m_outer = Outer().size();
     } else if (type == QEvent::Move) {
       m_outerPos = Outer().topLeft();
     } else if (type == QEvent::Resize) {
@@ -309,6 +346,8 @@ class FormWidget final : public QWidget, public WidgetLink {
   QPoint m_outerPos;
   QSize m_outer;
   QMargins m_frame;
+  QMargins m_firstFrame;
+  mutable bool m_framedByQt = false;
   bool m_everShown = false;
   bool m_applying = false;
   bool m_adaptPending = false;
@@ -430,6 +469,7 @@ class FormImpl final : public ControlImpl<Form> {
   int ClientOriginY() const override { return Window()->DeviceClientOrigin().y(); }
   std::uintptr_t NativeHandle() override { return static_cast<std::uintptr_t>(Window()->winId()); }
   void Close() override { Window()->close(); }
+  bool OnScreen() const override { return Window()->OnScreen(); }
 
   // Gives the focus to a control of this window, with the enter and exit handlers of a move.
   void MoveFocus(QWidget* target);

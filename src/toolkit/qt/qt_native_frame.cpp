@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace vermandol::tk::qt {
 namespace {
@@ -28,12 +31,19 @@ NativeFrame::NativeFrame() {
       qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 == nullptr || x11->connection() == nullptr) return;
   m_connection = x11->connection();
-  const char name[] = "_NET_FRAME_EXTENTS";
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(Connection(m_connection), 0, std::strlen(name), name);
-  const Freed<xcb_intern_atom_reply_t> atom{
-      xcb_intern_atom_reply(Connection(m_connection), cookie, nullptr)};
-  if (atom.reply != nullptr) m_extentsAtom = atom.reply->atom;
+  xcb_connection_t* c = Connection(m_connection);
+  const char* const names[] = {"_NET_FRAME_EXTENTS", "_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP",
+                               "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS"};
+  std::uint32_t* const atoms[] = {&m_extentsAtom, &m_desktopAtom, &m_currentDesktopAtom,
+                                  &m_supportedAtom, &m_requestExtentsAtom};
+  constexpr int kAtoms = sizeof atoms / sizeof atoms[0];
+  xcb_intern_atom_cookie_t cookies[kAtoms];
+  for (int i = 0; i < kAtoms; ++i)
+    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+  for (int i = 0; i < kAtoms; ++i) {
+    const Freed<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(c, cookies[i], nullptr)};
+    if (atom.reply != nullptr) *atoms[i] = atom.reply->atom;
+  }
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -116,9 +126,102 @@ bool NativeFrame::ResizeOuter(std::uintptr_t window, QSize outer) {
   return true;
 }
 
+namespace {
+
+// A CARDINAL property of one value, if the window has it.
+bool Cardinal(xcb_connection_t* c, xcb_get_property_cookie_t cookie, std::uint32_t& value) {
+  const Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(c, cookie, nullptr)};
+  if (reply.reply == nullptr || reply.reply->format != 32 ||
+      xcb_get_property_value_length(reply.reply) != static_cast<int>(sizeof value))
+    return false;
+  std::memcpy(&value, xcb_get_property_value(reply.reply), sizeof value);
+  return true;
+}
+
+}  // namespace
+
+bool NativeFrame::RootOf(std::uintptr_t window) {
+  if (m_rootOf == window) return true;
+  xcb_connection_t* c = Connection(m_connection);
+  const Freed<xcb_get_geometry_reply_t> geometry{
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window)), nullptr)};
+  if (geometry.reply == nullptr) return false;
+  m_root = geometry.reply->root;
+  m_rootOf = window;
+  return true;
+}
+
+bool NativeFrame::RequestExtents(std::uintptr_t window, QMargins& extents) {
+  if (m_connection == nullptr || window == 0 || m_requestExtentsAtom == 0 || !RootOf(window))
+    return false;
+  xcb_connection_t* c = Connection(m_connection);
+  const auto id = static_cast<xcb_window_t>(window);
+  {
+    const Freed<xcb_get_property_reply_t> supported{xcb_get_property_reply(
+        c, xcb_get_property(c, 0, m_root, m_supportedAtom, XCB_ATOM_ATOM, 0, 4096), nullptr)};
+    if (supported.reply == nullptr || supported.reply->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.reply));
+    const int count = xcb_get_property_value_length(supported.reply) / 4;
+    if (std::find(atoms, atoms + count, m_requestExtentsAtom) == atoms + count) return false;
+  }
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = id;
+  request.type = m_requestExtentsAtom;
+  xcb_send_event(c, 0, m_root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(c);
+  // The answer is a property of the window; Qt's own thread reads the events, so the property
+  // is asked for until it comes. A window manager answers at once; a loaded one in a few
+  // milliseconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  do {
+    const Freed<xcb_get_property_reply_t> frame{xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, m_extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
+    std::uint32_t margins[4];
+    if (frame.reply != nullptr && frame.reply->format == 32 &&
+        xcb_get_property_value_length(frame.reply) == static_cast<int>(sizeof margins)) {
+      std::memcpy(margins, xcb_get_property_value(frame.reply), sizeof margins);
+      extents = QMargins(static_cast<int>(margins[0]), static_cast<int>(margins[2]),
+                         static_cast<int>(margins[1]), static_cast<int>(margins[3]));
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+bool NativeFrame::Viewable(std::uintptr_t window) {
+  if (m_connection == nullptr || window == 0 || !RootOf(window)) return true;
+  xcb_connection_t* c = Connection(m_connection);
+  const auto id = static_cast<xcb_window_t>(window);
+  const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, id);
+  const xcb_get_property_cookie_t desktop =
+      xcb_get_property(c, 0, id, m_desktopAtom, XCB_ATOM_CARDINAL, 0, 1);
+  const xcb_get_property_cookie_t current =
+      xcb_get_property(c, 0, m_root, m_currentDesktopAtom, XCB_ATOM_CARDINAL, 0, 1);
+  const Freed<xcb_get_window_attributes_reply_t> state{
+      xcb_get_window_attributes_reply(c, attributes, nullptr)};
+  std::uint32_t onDesktop = 0;
+  std::uint32_t inView = 0;
+  const bool desktops = Cardinal(c, desktop, onDesktop) && Cardinal(c, current, inView);
+  // Unviewable: mapped inside a frame that is not.
+  if (state.reply != nullptr && state.reply->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+  // 0xFFFFFFFF: on every desktop.
+  return !desktops || onDesktop == 0xFFFFFFFF || onDesktop == inView;
+}
+
 bool NativeFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (!m_valid || eventType != "xcb_generic_event_t") return false;
+  if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && m_extentsChanged) {
+    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (property->window == static_cast<xcb_window_t>(m_watched) && property->atom == m_extentsAtom)
+      m_extentsChanged();
+  }
+  if (!m_valid) return false;
   xcb_window_t window = XCB_NONE;
   switch (event->response_type & 0x7F) {
     case XCB_CONFIGURE_NOTIFY:

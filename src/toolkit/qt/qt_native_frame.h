@@ -1,9 +1,12 @@
 #pragma once
 #include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace vermandol::tk::qt {
 
@@ -25,14 +28,37 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   // window has now: Qt's own sizes are whole device-independent pixels, which at 1.5 or with a
   // frame of odd height reach no outer size exactly. False where there is no X server.
   bool ResizeOuter(std::uintptr_t window, QSize outer);
+  // Asks the window manager for the frame it will draw around a window not mapped yet, and
+  // waits a little for the answer: left, top, right, bottom in device pixels. False without an
+  // answer (no X server, a window manager that does not offer it or does not answer in time).
+  bool RequestExtents(std::uintptr_t window, QMargins& extents);
+  // False when the X server shows none of the window: it or its frame is unmapped, or it lies
+  // on another virtual desktop than the one in view. True where there is no X server to ask.
+  bool Viewable(std::uintptr_t window);
+  // Calls changed when the window manager publishes another frame for window. It runs before
+  // Qt has read the event itself, so Qt's frame margins are still the old ones then.
+  void WatchExtents(std::uintptr_t window, std::function<void()> changed) {
+    m_watched = window;
+    m_extentsChanged = std::move(changed);
+  }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void* m_connection = nullptr;  // xcb_connection_t
   std::uint32_t m_extentsAtom = 0;
+  std::uint32_t m_desktopAtom = 0;
+  std::uint32_t m_currentDesktopAtom = 0;
+  std::uint32_t m_supportedAtom = 0;
+  std::uint32_t m_requestExtentsAtom = 0;
+  // The root window of the window last asked about.
+  std::uintptr_t m_rootOf = 0;
+  std::uint32_t m_root = 0;
+  bool RootOf(std::uintptr_t window);
   std::uintptr_t m_window = 0;
   bool m_valid = false;
+  std::uintptr_t m_watched = 0;
+  std::function<void()> m_extentsChanged;
   QRect m_outer;
   QPoint m_client;
   QSize m_clientSize;

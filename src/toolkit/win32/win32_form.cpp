@@ -1,6 +1,7 @@
 #include "toolkit/win32/win32_form.h"
 
 #include <commctrl.h>
+#include <dwmapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -76,6 +77,15 @@ void FormImpl::DpiChanged(int dpi, const RECT& suggested) {
 void FormImpl::SetVisible(bool visible) {
   m_visible = visible;
   if (m_hwnd != nullptr) ShowWindow(m_hwnd, visible ? SW_SHOW : SW_HIDE);
+}
+
+bool FormImpl::OnScreen() const {
+  if (m_hwnd == nullptr || !IsWindowVisible(m_hwnd) || IsIconic(m_hwnd)) return false;
+  // A window on another virtual desktop keeps its place but is cloaked: it shows nowhere. A
+  // system without the attribute cloaks nothing.
+  DWORD cloaked = 0;
+  return FAILED(DwmGetWindowAttribute(m_hwnd, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) ||
+         cloaked == 0;
 }
 
 void FormImpl::SetCaption(const std::string& caption) {

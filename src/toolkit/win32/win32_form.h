@@ -38,6 +38,7 @@ class FormImpl final : public ControlImpl<Form> {
   void Close() override {
     if (m_hwnd != nullptr) SendMessageA(m_hwnd, WM_CLOSE, 0, 0);
   }
+  bool OnScreen() const override;
 
   void LookChanged() override;
   int Dpi() const override { return m_dpi; }
