@@ -76,7 +76,7 @@ class HeldClipboard : public tk::Clipboard {
 
   void Clear() override {
     if (failClear) throw Exception("Ne peut ouvrir le Presse-papiers");
-    calls.push_back("Clear");
+    calls.emplace_back("Clear");
   }
   void SetText(const std::string& text) override {
     if (failSetText) throw Exception("Ne peut ouvrir le Presse-papiers");

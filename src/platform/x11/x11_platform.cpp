@@ -108,7 +108,8 @@ bool MainMonitor(Display* dpy, Window root, Rect& rect) {
   bool read = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xFalse);
   if (read) {
     data.resize(static_cast<std::size_t>(reply.length) * 4);
-    if (!data.empty()) _XRead(dpy, reinterpret_cast<char*>(data.data()), data.size());
+    if (!data.empty())
+      _XRead(dpy, reinterpret_cast<char*>(data.data()), static_cast<long>(data.size()));
   }
   UnlockDisplay(dpy);
   SyncHandle();
@@ -233,7 +234,7 @@ class X11Platform final : public Platform {
 
   void SetTopmost(std::uintptr_t nativeWindow) override {
     if (m_display == nullptr || nativeWindow == 0) return;
-    const Window window = static_cast<Window>(nativeWindow);
+    const auto window = static_cast<Window>(nativeWindow);
     ErrorTrap trap;
     XWindowAttributes attributes;
     // The toolkit may not have sent the window's creation to the server yet: try again at the
