@@ -56,9 +56,9 @@ void TForm1::LoadCustomColors() {
   std::vector<std::string>& lines = ColorDialog1->CustomColors;
   // Read while the window is being created: still the layout's system-colour reference.
   lines.push_back("ColorA=" + FormatHex(m_form->Color(), 6));
-  lines.push_back("ColorB=DAFEE7");
-  lines.push_back("ColorC=D9FAFF");
-  lines.push_back("ColorD=FFE0B3");
+  lines.emplace_back("ColorB=DAFEE7");
+  lines.emplace_back("ColorC=D9FAFF");
+  lines.emplace_back("ColorD=FFE0B3");
   for (const Preset& preset : kPresets) {
     lines.push_back(std::string("Color") + preset.letter + "=" + FormatHex(preset.value, 6));
   }

@@ -154,11 +154,7 @@ std::int32_t RoundHalfEven(long double value) {
   const long double below = std::floor(value);
   const long double fraction = value - below;
   long double rounded = below;
-  if (fraction > 0.5L) {
-    rounded = below + 1;
-  } else if (fraction == 0.5L && std::fmod(below, 2.0L) != 0) {
-    rounded = below + 1;
-  }
+  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0)) rounded = below + 1;
   return static_cast<std::int32_t>(rounded);
 }
 

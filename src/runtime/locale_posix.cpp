@@ -1,5 +1,5 @@
 #include <langinfo.h>
-#include <locale.h>
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): POSIX newlocale, not in <clocale>
 
 #include <string>
 

@@ -79,8 +79,8 @@ bool LeftoverProcessId(const fs::path::string_type& name, const fs::path& target
   const auto middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   const std::size_t dash = middle.find(Char('-'));
   if (dash == 0 || dash == fs::path::string_type::npos || dash + 1 == middle.size() || dash > 10 ||
-      !std::all_of(middle.begin(), middle.begin() + dash, isDigit) ||
-      !std::all_of(middle.begin() + dash + 1, middle.end(), isDigit))
+      !std::all_of(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(dash), isDigit) ||
+      !std::all_of(middle.begin() + static_cast<std::ptrdiff_t>(dash) + 1, middle.end(), isDigit))
     return false;
   pid = 0;
   for (std::size_t i = 0; i < dash; ++i)
@@ -215,7 +215,7 @@ fs::path SettingsPathBeside(const fs::path& executable) {
 }
 
 fs::path ResolveSettingsPath(const fs::path& executable, const fs::path& configDir) {
-  const fs::path beside = SettingsPathBeside(executable);
+  fs::path beside = SettingsPathBeside(executable);
   if (configDir.empty() || settings_platform::CanWriteFolder(executable.parent_path())) {
     return beside;
   }

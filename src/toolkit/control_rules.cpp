@@ -71,7 +71,7 @@ std::size_t NextTabStop(std::size_t count, std::optional<std::size_t> current, b
 char RunKeyPress(Toolkit& toolkit, const KeyPressEvent& handler, char typed) {
   if (!handler) return typed;
   char key = typed;
-  return toolkit.Guard([&] { handler(key); }) ? key : 0;
+  return toolkit.Guard([&] { handler(key); }) ? key : '\0';
 }
 
 }  // namespace vermandol::tk

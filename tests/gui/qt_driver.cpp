@@ -66,7 +66,7 @@ Qt::Key KeyOfChar(char ch) {
     default:
       break;
   }
-  const unsigned char byte = static_cast<unsigned char>(ch);
+  const auto byte = static_cast<unsigned char>(ch);
   if (byte >= 1 && byte <= 26) return static_cast<Qt::Key>(Qt::Key_A + byte - 1);
   return static_cast<Qt::Key>(tk::qt::FromCpChar(ch).toUpper().unicode());
 }
@@ -192,7 +192,7 @@ class QtDriver final : public Driver {
   void TypeChar(char ch, tk::ShiftState shift) override {
     Qt::KeyboardModifiers modifiers = ModifiersOf(shift);
     // The other control characters are typed with Ctrl and a letter.
-    const unsigned char byte = static_cast<unsigned char>(ch);
+    const auto byte = static_cast<unsigned char>(ch);
     if (byte >= 1 && byte <= 26 && ch != '\b' && ch != '\t' && ch != '\r') {
       modifiers |= Qt::ControlModifier;
     }

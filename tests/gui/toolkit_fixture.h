@@ -41,12 +41,12 @@ class ToolkitFixture : public ::testing::Test {
     edit2->SetTabOrder(1);
     list->SetTabOrder(2);
 
-    edit1->OnEnter = [this] { events.push_back("enter1"); };
-    edit1->OnExit = [this] { events.push_back("exit1"); };
-    edit2->OnEnter = [this] { events.push_back("enter2"); };
-    edit2->OnExit = [this] { events.push_back("exit2"); };
+    edit1->OnEnter = [this] { events.emplace_back("enter1"); };
+    edit1->OnExit = [this] { events.emplace_back("exit1"); };
+    edit2->OnEnter = [this] { events.emplace_back("enter2"); };
+    edit2->OnExit = [this] { events.emplace_back("exit2"); };
     form->OnActivate = [this] {
-      events.push_back("activate");
+      events.emplace_back("activate");
       edit1->SetFocus();
     };
   }

@@ -244,7 +244,7 @@ TEST_F(QtToolkitTest, TheFirstActivationRunsBeforeTheWindowIsShown) {
   std::optional<bool> visibleInHandler;
   form->OnActivate = [&] {
     visibleInHandler = WidgetOf(*form)->isVisible();
-    events.push_back("activate");
+    events.emplace_back("activate");
     edit2->SetFocus();
     edit1->SetFocus();
   };

@@ -88,7 +88,7 @@ class HeldClipboard : public tk::Clipboard {
 
   void Clear() override {
     if (failClear) throw Exception("Ne peut ouvrir le Presse-papiers");
-    calls.push_back("Clear");
+    calls.emplace_back("Clear");
   }
   void SetText(const std::string& text) override {
     if (failSetText) throw Exception("Ne peut ouvrir le Presse-papiers");
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"HexaNAtMost255", std::nullopt, "#" + std::string(300, '7'), Command::HexaN,
                  std::string(255, '7')},
         CopyCase{"RvbTypedText", "300,0,0", std::nullopt, Command::Rvb, "300,0,0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ClipboardTest, CommandsCopyTheTypedColourNotTheLiveOne) {
   driver->TypeChar('1');
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, HeldClipboardTest,
                                            HeldCase{"HexaPvOnSetText", Command::HexaPv, false},
                                            HeldCase{"HexaNOnClear", Command::HexaN, true},
                                            HeldCase{"HexaNOnSetText", Command::HexaN, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vermandol::test

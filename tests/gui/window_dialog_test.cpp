@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, DialogOkTest,
                                            OkCase{"Mixed", 0x00C8050C, " 12,  5,200", "#0C05C8"},
                                            OkCase{"Black", 0x00000000, "  0,  0,  0", "#000000"},
                                            OkCase{"White", 0x00FFFFFF, "255,255,255", "#FFFFFF"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 class DialogCancelTest : public DialogTest, public ::testing::WithParamInterface<bool> {};
 
@@ -139,7 +139,7 @@ TEST_P(DialogCancelTest, ChangesNothingAndResumesSampling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimerBefore, DialogCancelTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+                         [](const auto& p) { return std::string(p.param ? "On" : "Off"); });
 
 TEST_F(DialogTest, CustomColoursAreKeptAfterOkAndLostAfterCancel) {
   std::vector<ColorRef> edited(16);
@@ -217,8 +217,8 @@ TEST_P(DialogRunTest, SamplingIsOffWhileTheDialogIsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, DialogRunTest,
                          ::testing::Values(Outcome::Ok, Outcome::Cancel, Outcome::Failure),
-                         [](const auto& info) {
-                           switch (info.param) {
+                         [](const auto& p) {
+                           switch (p.param) {
                              case Outcome::Ok:
                                return std::string("Ok");
                              case Outcome::Cancel:

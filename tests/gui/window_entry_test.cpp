@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Field::Hex,
                    {"12345", Key::Left, Key::Left, Key::Delete, Key::Home, Key::Right, "a"},
                    "#A1235"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct EnterCase {
   const char* name;
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, EntryEnterTest,
                                                      " 12,  5,200",
                                                      "#0C05C8",
                                                      " 12,  5,200 ou #0C05C8"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct ErrorCase {
   const char* name;
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"12#456"},
                                 "#12#456",
                                 "'$#4' n'est pas une valeur entière correcte."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, ShortcutPasteIsRefusedInBothFields) {
   driver->Toolkit().GetClipboard().SetText("1,2,3");
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"HexLowerCaseAfterTheHash", Field::Hex, "00ff00", "#00ff00", 0x0000FF00, ""},
         PasteCase{"HexBeyondSevenCharacters", Field::Hex, "00ff0011", "#00ff0011", std::nullopt,
                   "Format de couleur invalide. Format: \"#RRGGBB\"."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Focus moves inside the window: the timer ends as the field entered or left says, and a
 // field that receives the focus shows its entry text.
@@ -422,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"ClickEdit3ToEdit1", Ctl::Edit3, std::nullopt, Ctl::Edit1, false},
                       FocusCase{"BacktabEdit3ToEdit2", Ctl::Edit3, Key::Backtab, Ctl::Edit2, false},
                       FocusCase{"TabListToEdit1", Ctl::List, Key::Tab, Ctl::Edit1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct MouseDownCase {
   const char* name;
@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseDownCase{"Edit1Middle", Field::Rgb, tk::MouseButton::Middle},
                       MouseDownCase{"Edit2Left", Field::Hex, tk::MouseButton::Left},
                       MouseDownCase{"Edit2Right", Field::Hex, tk::MouseButton::Right}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Points of the client area: a control's middle, or a free point of the full view.
 struct SurfaceCase {
@@ -543,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
         SurfaceCase{"Panel", [](TForm1& f) -> tk::Control& { return *f.Panel_s1; }},
         SurfaceCase{"Swatch", [](TForm1& f) -> tk::Control& { return *f.Panel2; }},
         SurfaceCase{"DelayField", [](TForm1& f) -> tk::Control& { return *f.Edit3; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, PreviewClickResumesAndKeepsTheField) {
   Play({"1,2"});
@@ -575,8 +575,8 @@ TEST_P(SwitchAwayTest, KeepsTheFieldAndTheTimer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, SwitchAwayTest, ::testing::Values(Field::Rgb, Field::Hex),
-                         [](const auto& info) {
-                           return std::string(info.param == Field::Rgb ? "Edit1" : "Edit2");
+                         [](const auto& p) {
+                           return std::string(p.param == Field::Rgb ? "Edit1" : "Edit2");
                          });
 
 }  // namespace

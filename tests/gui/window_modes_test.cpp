@@ -74,7 +74,7 @@ TEST_P(ViewToggleTest, EachClickSwitchesTheViewAndTwoComeBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachView, ViewToggleTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Compact" : "Full"; });
+                         [](const auto& p) { return p.param ? "Compact" : "Full"; });
 
 // Hiding the focused control is no move of the user's: Edit1 keeps its text and sampling goes
 // on, whether the delay field or the list had the focus.
@@ -119,7 +119,7 @@ TEST_P(SchemeToggleTest, EachClickSwitchesTheSchemeAndTwoComeBackToTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachScheme, SchemeToggleTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+                         [](const auto& p) { return p.param ? "Dark" : "Light"; });
 
 TEST_F(ModesTest, DarkFieldsArePaintedInTheSchemesColour) {
   WriteSettings(Settings(false, true));
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
             "BeyondTheRightMonitorsEdges", false, 2100, 800, 2008, 694, {}, kRightMonitor},
         KeepOnScreenCase{"MostlyOnTheRightMonitor", false, 900, 500, 900, 500, {}, kRightMonitor},
         KeepOnScreenCase{"MostlyOnThePrimary", false, 800, 500, 728, 438, {}, kRightMonitor}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ModesTest, PickingAFactorRetitlesRestoresTheFullHeightAndScalesTheSampling) {
   platform.screen = {1920, 1080};

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, "0.0 s"}, {41, "0.0 s"}, {42, "0.0 s"}, {85, "0.0 s"}}},
         TimelineCase{
             "NegativeDelay", -2.0, 4, {1, 2, 3}, {{0, "0.0 s"}, {1, "0.0 s"}, {3, "0.0 s"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SamplingTest, AMoveShowsThePositionAndTheLiveColour) {
   const ColorRef colour = ColourAt(kRest.x, kRest.y);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "2000", 2.0, 2, true, true},
         ActivationCase{"ThousandsOfDigits", Lines(std::string(6000, '7'), "mini", "sombre", "2"),
                        "2000", 2.0, 2, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsTest, ActivationRunsOnceNotWhenComingBack) {
   CreateAndActivate();

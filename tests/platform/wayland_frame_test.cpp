@@ -27,7 +27,8 @@ struct TestFrame {
     bytes.assign(stride * 2, 0xEE);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x) {
-        std::uint8_t* pixel = bytes.data() + y * stride + x * layout.bytesPerPixel;
+        std::uint8_t* pixel =
+            bytes.data() + y * stride + static_cast<std::size_t>(x) * layout.bytesPerPixel;
         // Every pixel distinct: red from x, green from y, blue fixed; the fourth byte 0x11.
         for (int i = 0; i < layout.bytesPerPixel; ++i) pixel[i] = 0x11;
         pixel[layout.red] = static_cast<std::uint8_t>(0x10 * (x + 1));

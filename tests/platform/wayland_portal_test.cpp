@@ -83,7 +83,7 @@ class ScriptedPortal : public QDBusVirtualObject {
   QVariantMap selectOptions;
   QString startParent;
 
-  explicit ScriptedPortal(QDBusConnection connection) : m_connection(connection) {}
+  explicit ScriptedPortal(QDBusConnection connection) : m_connection(std::move(connection)) {}
   ~ScriptedPortal() override {
     if (m_openRemote >= 0) ::close(m_openRemote);
   }
@@ -109,7 +109,7 @@ class ScriptedPortal : public QDBusVirtualObject {
       return true;
     }
     if (member == QLatin1String("CreateSession")) {
-      const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
+      const auto options = qdbus_cast<QVariantMap>(args.value(0));
       m_session = kPath + QStringLiteral("/session/test/") +
                   options.value(QStringLiteral("session_handle_token")).toString();
       QVariantMap results;

@@ -386,7 +386,7 @@ TEST_P(X11PixelDepthTest, ReadsTheColourTheServerShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, X11PixelDepthTest, ::testing::Values(16, 8),
-                         [](const auto& info) { return std::to_string(info.param) + "bit"; });
+                         [](const auto& p) { return std::to_string(p.param) + "bit"; });
 
 }  // namespace
 }  // namespace vermandol::os

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX kill, not in <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +24,11 @@ constexpr int kStartTimeoutMs = 10000;
 // The server and its manager end with the test process, also when it dies without cleaning up.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   const pid_t parent = getpid();
@@ -191,6 +193,7 @@ bool Await(Display* display, const std::function<bool()>& done, int timeoutMs) {
 }
 
 XServer::~XServer() {
+  // NOLINTNEXTLINE(modernize-loop-convert): std::ranges::reverse_view fails in clang 14.
   for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
     kill(*it, SIGTERM);
     waitpid(*it, nullptr, 0);

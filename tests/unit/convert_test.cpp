@@ -160,7 +160,8 @@ TEST(StrToFloat, RejectsWithTheWholeTextInTheMessage) {
   };
   for (const auto& [text, separator] : cases) {
     SCOPED_TRACE(Show(text) + " separator " + separator);
-    EXPECT_EQ(Catch([&] { StrToFloat(text, separator); }),
+    // Captured by name: clang 14, which clang-tidy runs on, cannot capture a structured binding.
+    EXPECT_EQ(Catch([&text = text, separator = separator] { StrToFloat(text, separator); }),
               (Thrown{"EConvertError", NotAFloat(text)}));
   }
 }
@@ -234,7 +235,7 @@ TEST(RoundHalfEven, CountsCaptureTicks) {
   };
   for (const auto& [milliseconds, ticks] : table) {
     SCOPED_TRACE(milliseconds + " ms");
-    const double delay = static_cast<double>(StrToFloat(milliseconds, '.') / 1000);
+    const auto delay = static_cast<double>(StrToFloat(milliseconds, '.') / 1000);
     EXPECT_EQ(RoundHalfEven(static_cast<long double>(delay) * 10), ticks);
   }
 }

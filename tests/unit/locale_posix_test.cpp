@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <locale.h>
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): POSIX newlocale, not in <clocale>
 
 #include <cstdlib>
 #include <filesystem>

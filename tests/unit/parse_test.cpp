@@ -82,7 +82,8 @@ TEST(ParseRgbText, ReadsThreeIntegerFields) {
   for (const auto& [text, colour] : cases) {
     SCOPED_TRACE(Show(text));
     ColorRef parsed = 0xDEADBEEF;
-    EXPECT_EQ(Catch([&] { parsed = ParseRgbText(text); }), test::kNothing);
+    // Captured by name: clang 14, which clang-tidy runs on, cannot capture a structured binding.
+    EXPECT_EQ(Catch([&, &text = text] { parsed = ParseRgbText(text); }), test::kNothing);
     EXPECT_EQ(Colour{parsed}, Colour{colour});
   }
 }
@@ -105,7 +106,8 @@ TEST(ParseRgbText, NamesTheFirstFieldThatIsNoInteger) {
       {" #1,2,3", "#1"},
   };
   for (const auto& [text, field] : cases) {
-    EXPECT_EQ(Catch([&] { ParseRgbText(text); }), (Thrown{"EConvertError", NotAnInteger(field)}))
+    EXPECT_EQ(Catch([&text = text] { ParseRgbText(text); }),
+              (Thrown{"EConvertError", NotAnInteger(field)}))
         << Show(text);
   }
 }
@@ -138,7 +140,8 @@ TEST(ParseHexText, NamesThePairThatIsNoHexadecimalNumber) {
       {"# 10000", "$ 1"}, {"#0x0000", "$0x"}, {"#1234\t5", "$\t5"},
   };
   for (const auto& [text, pair] : cases) {
-    EXPECT_EQ(Catch([&] { ParseHexText(text); }), (Thrown{"EConvertError", NotAnInteger(pair)}))
+    EXPECT_EQ(Catch([&text = text] { ParseHexText(text); }),
+              (Thrown{"EConvertError", NotAnInteger(pair)}))
         << Show(text);
   }
 }

@@ -93,6 +93,7 @@ TEST(TabOrder, ByOrderThenCreationWithUnnumberedControlsLast) {
   };
   std::sort(places.begin(), places.end(), tk::TabsBefore);
   std::vector<int> created;
+  created.reserve(places.size());
   for (const auto& place : places) created.push_back(place.creation);
   EXPECT_EQ(created, (std::vector<int>{2, 4, 5, 1, 0, 3}));
 }
@@ -126,8 +127,8 @@ TEST(FocusMove, ExitOfTheControlLeftRunsBeforeEnterOfTheOneEntered) {
   std::vector<std::string> events;
   auto run = [&](int* from, int* to) {
     tk::RunFocusMove(
-        from, to, [&](int& left) { events.push_back(&left == &a ? "exit a" : "exit b"); },
-        [&](int& entered) { events.push_back(&entered == &a ? "enter a" : "enter b"); });
+        from, to, [&](int& left) { events.emplace_back(&left == &a ? "exit a" : "exit b"); },
+        [&](int& entered) { events.emplace_back(&entered == &a ? "enter a" : "enter b"); });
   };
   run(nullptr, &a);
   run(&a, &b);

@@ -22,7 +22,8 @@ namespace {
 constexpr int kMaxFrameRate = 20;
 
 constexpr std::uint32_t CursorMetaSize(std::uint32_t width, std::uint32_t height) {
-  return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + width * height * 4;
+  return static_cast<std::uint32_t>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) +
+         width * height * 4;
 }
 
 // The formats whose bytes we read; the compositor picks one of them.

@@ -38,7 +38,7 @@ QDBusMessage PortalCall(const QString& interface, const QString& method) {
 // A struct of two integers in a variant, as the portal gives positions and sizes.
 bool ReadPair(const QVariant& value, int& first, int& second) {
   if (!value.canConvert<QDBusArgument>()) return false;
-  const QDBusArgument argument = value.value<QDBusArgument>();
+  const auto argument = value.value<QDBusArgument>();
   argument.beginStructure();
   argument >> first >> second;
   argument.endStructure();
@@ -48,7 +48,7 @@ bool ReadPair(const QVariant& value, int& first, int& second) {
 // The first stream of a Start answer, type a(ua{sv}).
 bool FirstStream(const QVariant& value, ScreenCastPortal::Stream& stream) {
   if (!value.canConvert<QDBusArgument>()) return false;
-  const QDBusArgument argument = value.value<QDBusArgument>();
+  const auto argument = value.value<QDBusArgument>();
   bool found = false;
   argument.beginArray();
   while (!argument.atEnd()) {
@@ -112,7 +112,7 @@ void ScreenCastPortal::OnProperties(const QDBusMessage& reply) {
     Fail(Failure::NoPortal, reply.errorMessage());
     return;
   }
-  const QVariantMap properties =
+  const auto properties =
       qdbus_cast<QVariantMap>(reply.arguments().constFirst().value<QDBusArgument>());
   m_version = properties.value(QStringLiteral("version")).toUInt();
   const std::uint32_t cursorModes =
@@ -170,7 +170,7 @@ void ScreenCastPortal::ListenForResponse(const QString& path) {
 void ScreenCastPortal::OnResponse(const QDBusMessage& message) {
   if (message.path() != m_requestPath || message.arguments().size() < 2) return;
   const std::uint32_t response = message.arguments().at(0).toUInt();
-  const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().at(1));
+  const auto results = qdbus_cast<QVariantMap>(message.arguments().at(1));
   if (response != 0) {
     Failure failure = response == kResponseCancelled ? Failure::Refused : Failure::Failed;
     // Only Start shows a dialog; "ended in some other way" there means without it.

@@ -119,7 +119,8 @@ bool ReadMonitors(Display* dpy, Window root, std::vector<Rect>& rects) {
   bool read = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xFalse);
   if (read) {
     data.resize(static_cast<std::size_t>(reply.length) * 4);
-    if (!data.empty()) _XRead(dpy, reinterpret_cast<char*>(data.data()), data.size());
+    if (!data.empty())
+      _XRead(dpy, reinterpret_cast<char*>(data.data()), static_cast<long>(data.size()));
   }
   UnlockDisplay(dpy);
   SyncHandle();
@@ -242,7 +243,7 @@ class X11Platform final : public Platform {
 
   void SetTopmost(std::uintptr_t nativeWindow) override {
     if (m_display == nullptr || nativeWindow == 0) return;
-    const Window window = static_cast<Window>(nativeWindow);
+    const auto window = static_cast<Window>(nativeWindow);
     ErrorTrap trap;
     XWindowAttributes attributes;
     // The toolkit may not have sent the window's creation to the server yet: try again at the

@@ -662,7 +662,7 @@ QPixmap PixmapOf(const Picture& picture) {
   }
   // The image borrows the compiled-in pixels; the pixmap takes its own copy.
   const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
-                     picture.width * static_cast<int>(sizeof(std::uint32_t)),
+                     qsizetype{picture.width} * qsizetype{sizeof(std::uint32_t)},
                      picture.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   return QPixmap::fromImage(image);
 }
