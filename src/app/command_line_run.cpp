@@ -18,7 +18,7 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   m_commandLine = parsed.commandLine;
 
-  m_toolkitArguments.push_back(argc > 0 ? argv[0] : "vermandol");
+  m_toolkitArguments.emplace_back(argc > 0 ? argv[0] : "vermandol");
   for (const std::string& argument : m_commandLine.toolkitArguments)
     m_toolkitArguments.push_back(argument);
   for (std::string& argument : m_toolkitArguments) m_toolkitArgv.push_back(argument.data());

@@ -162,19 +162,18 @@ class SelectionServer {
         if (a == request.target) return true;
       return false;
     };
-    if (request.selection != m_clipboard || request.owner != m_window) {
-      reply.property = None;
-    } else if (request.target == m_targets) {
+    const bool ours = request.selection == m_clipboard && request.owner == m_window;
+    if (ours && request.target == m_targets) {
       std::vector<Atom> offered{m_targets, m_timestamp, m_saveTargets};
       offered.insert(offered.end(), texts.begin(), texts.end());
       XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered.data()),
                       static_cast<int>(offered.size()));
-    } else if (request.target == m_timestamp) {
+    } else if (ours && request.target == m_timestamp) {
       const long time = static_cast<long>(m_time);
       XChangeProperty(m_display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&time), 1);
-    } else if (isText()) {
+    } else if (ours && isText()) {
       // The notations are ASCII, the same bytes in every text encoding offered.
       const Atom type = request.target == m_textAtom ? m_utf8 : request.target;
       XChangeProperty(m_display, request.requestor, property, type, 8, PropModeReplace,

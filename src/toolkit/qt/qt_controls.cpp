@@ -669,7 +669,7 @@ QPixmap PixmapOf(const Picture& picture) {
 
 QImage ImageOf(const PixelImage& drawn, qreal factor) {
   QImage image(reinterpret_cast<const uchar*>(drawn.pixels.data()), drawn.width, drawn.height,
-               drawn.width * static_cast<int>(sizeof(std::uint32_t)),
+               static_cast<qsizetype>(drawn.width) * qsizetype{sizeof(std::uint32_t)},
                drawn.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   // Its own copy: the drawn pixels go with `drawn`.
   image = image.copy();
