@@ -6,14 +6,9 @@
 set -euo pipefail
 exe=$1
 parent=$2
-skip=77
-for tool in wine winepath script xsetroot; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $skip; }
-done
-if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
-  echo "SKIP: no display or wine prefix (run through scripts/wine-ctest)"
-  exit $skip
-fi
+. "$(dirname "$0")/lib.sh"
+require_tools wine winepath script xsetroot
+require_wine_ctest
 export LC_ALL=C.UTF-8
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-console.XXXXXX")

@@ -6,17 +6,9 @@
 set -euo pipefail
 exe=$1
 probe=$2
-# A missing tool skips the test, except under CI (CI=true), where it is a missing install step
-# and fails it.
-skip=77 verdict=SKIP
-if [ "${CI:-}" = true ]; then skip=1 verdict=FAIL; fi
-for tool in wine xdotool xclip xsetroot import; do
-  command -v "$tool" >/dev/null || { echo "$verdict: $tool is missing"; exit $skip; }
-done
-if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
-  echo "$verdict: no display or wine prefix (run through scripts/wine-ctest)"
-  exit $skip
-fi
+. "$(dirname "$0")/lib.sh"
+require_tools wine xdotool xclip xsetroot import
+require_wine_ctest
 
 colour="#12AB34"
 folder=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-e2e.XXXXXX")
@@ -31,17 +23,6 @@ trap cleanup EXIT
 cp "$exe" "$folder/vermandol.exe"
 xsetroot -solid "$colour"
 
-# Polls a condition for up to $1 seconds.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 

@@ -9,10 +9,8 @@
 set -uo pipefail
 exe=$1
 probe=$2
-skip=77
-for tool in wine wineserver Xvfb openbox xdotool import convert display; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $skip; }
-done
+. "$(dirname "$0")/lib.sh"
+require_tools wine wineserver Xvfb openbox xdotool import convert display
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-scaled.XXXXXX")
 picker=""
@@ -20,10 +18,6 @@ picker=""
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
-stop_wine() {
-  timeout 20 wineserver -k >/dev/null 2>&1
-  timeout 20 wineserver -w >/dev/null 2>&1
-}
 cleanup() {
   [ -n "$picker" ] && kill "$picker" 2>/dev/null
   stop_wine
@@ -32,30 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Every call ends within its time limit, 20 s unless given.
-t() { timeout -k 2 "${limit:-20}" "$@"; }
-# Polls a condition for up to $1 seconds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-fail() { echo "  FAIL: $*"; return 1; }
-
 xserver_start 1920x1080 openbox || { echo "FAIL: no X server with openbox"; exit 1; }
 limit=180 t wine wineboot -i >/dev/null 2>&1 </dev/null
 
-tile() { printf '#%02X%02X55' $(($1 % 256)) $(($2 % 256)); }
-pixel() { t import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
-t convert -size 256x256 xc:'#000055' -channel R -fx 'i/255' -channel G -fx 'j/255' +channel \
-  "$work/tile.png"
-# display sets the root's background and exits, with status 1 even when it succeeded.
-t display -window root "$work/tile.png"
-[ "$(pixel 1000 1000)" = "$(tile 1000 1000)" ] || { echo "FAIL: cannot paint the root window"; exit 1; }
+tile_root "$work"
 mkdir "$work/app"
 cp "$exe" "$work/app/vermandol.exe"
 

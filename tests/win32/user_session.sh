@@ -9,13 +9,8 @@
 set -uo pipefail
 exe=$1
 probe=$2
-# A missing tool skips the test, except under CI (CI=true), where it is a missing install step
-# and fails it.
-skip=77 verdict=SKIP
-if [ "${CI:-}" = true ]; then skip=1 verdict=FAIL; fi
-for tool in wine wineserver Xvfb openbox xdotool xclip xprop xmessage import convert display; do
-  command -v "$tool" >/dev/null || { echo "$verdict: $tool is missing"; exit $skip; }
-done
+. "$(dirname "$0")/lib.sh"
+require_tools wine wineserver Xvfb openbox xdotool xclip xprop xmessage import convert display
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vermandol-session.XXXXXX")
 picker="" other=""
@@ -25,26 +20,12 @@ unset DISPLAY
 
 cleanup() {
   for pid in $other $picker; do kill "$pid" 2>/dev/null; done
-  timeout 20 wineserver -k >/dev/null 2>&1
-  timeout 20 wineserver -w >/dev/null 2>&1
+  stop_wine
   xserver_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Every call ends within its time limit, 20 s unless given.
-t() { timeout -k 2 "${limit:-20}" "$@"; }
-# Polls a condition for up to $1 seconds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-fail() { echo "  FAIL: $*"; return 1; }
 shown() { t xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { ! shown "$1"; }
 active_is() { [ "$(t xdotool getactivewindow)" = "$1" ]; }
@@ -54,14 +35,7 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 xserver_start 1920x1080 openbox || { echo "FAIL: no X server with openbox"; exit 1; }
 limit=180 t wine wineboot -i >/dev/null 2>&1 </dev/null
 
-# The colour that the tiled root shows at a screen point.
-tile() { printf '#%02X%02X55' $(($1 % 256)) $(($2 % 256)); }
-pixel() { t import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
-t convert -size 256x256 xc:'#000055' -channel R -fx 'i/255' -channel G -fx 'j/255' +channel \
-  "$work/tile.png"
-# display sets the root's background and exits, with status 1 even when it succeeded.
-t display -window root "$work/tile.png"
-[ "$(pixel 1000 1000)" = "$(tile 1000 1000)" ] || { echo "FAIL: cannot paint the root window"; exit 1; }
+tile_root "$work"
 
 mkdir "$work/app"
 cp "$exe" "$work/app/vermandol.exe"
