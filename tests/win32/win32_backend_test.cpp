@@ -287,7 +287,7 @@ TEST_P(DpiChangeTest, LaysTheWindowOutAgainAtTheNewDpi) {
   // The label's text is measured again in its font at the new DPI; what it reads back stays
   // the layout's.
   GetWindowRect(WindowOf(*label), &placed);
-  EXPECT_NEAR(placed.right - placed.left, labelWidth * change.dpi / 96, labelWidth / 10);
+  EXPECT_NEAR(placed.right - placed.left, labelWidth * change.dpi / 96.0, labelWidth / 10.0);
   EXPECT_EQ(label->Width(), labelWidth);
 
   form->SetHeight(148);
