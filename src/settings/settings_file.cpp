@@ -60,7 +60,8 @@ fs::path FollowLinks(const fs::path& path) {
 }
 
 // The way of a folder where no new file can be made but the settings file itself can be
-// written: rewritten where it stands, as it always was before the safe replace.
+// written: rewritten where it stands. An interrupted write can cut it short, but without a
+// temporary file beside it this is the only way the setting is kept at all.
 void RewriteInPlace(const fs::path& target, const std::string& content) {
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));

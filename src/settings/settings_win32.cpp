@@ -23,8 +23,8 @@ bool CanReplaceFile(const std::filesystem::path& file) {
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return false;
-  // Opened for writing as the old rewrite did: a file another process holds open for writing,
-  // or one the access rights keep from us, is refused here.
+  // Opened for writing, as a rewrite in place would open it: a file another process holds open
+  // for writing, or one the access rights keep from us, is not replaced either.
   const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
