@@ -90,6 +90,25 @@ bool LeftoverProcessId(const fs::path::string_type& name, const fs::path& target
   return true;
 }
 
+// A new temporary file beside `target`, open for binary writing, under the name that
+// LeftoverProcessId reads; its path in `tempPath`. Null when no file can be created there.
+std::FILE* CreateTempFileBeside(const fs::path& target, fs::path& tempPath) {
+  static unsigned counter = 0;
+  const std::string pid = std::to_string(settings_platform::CurrentProcessId());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = target;
+    candidate += "." + pid + "-" + std::to_string(++counter) + ".tmp";
+    bool exists = false;
+    std::FILE* file = settings_platform::CreateNewFile(candidate, exists);
+    if (file != nullptr) {
+      tempPath = candidate;
+      return file;
+    }
+    if (!exists) return nullptr;
+  }
+  return nullptr;
+}
+
 // A write cut short (the process killed between making its temporary file and renaming it)
 // leaves the temporary file behind; those of processes that run no more are removed.
 void RemoveLeftovers(const fs::path& target) {
@@ -113,7 +132,7 @@ void WriteWhole(const fs::path& target, const std::string& content, bool replaci
   namespace os = settings_platform;
   RemoveLeftovers(target);
   fs::path temp;
-  std::FILE* file = os::CreateTempFileBeside(target, temp);
+  std::FILE* file = CreateTempFileBeside(target, temp);
   if (file == nullptr) {
     if (replacing) RewriteInPlace(target, content);
     return;

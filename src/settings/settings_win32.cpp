@@ -45,36 +45,26 @@ bool CanWriteFolder(const std::filesystem::path& folder) {
   return true;
 }
 
-std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
-                                std::filesystem::path& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = target;
-    candidate += L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++counter) + L".tmp";
-    const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
-      return nullptr;
-    }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-      ::CloseHandle(handle);
-      ::DeleteFileW(candidate.c_str());
-      return nullptr;
-    }
-    std::FILE* file = ::_fdopen(fd, "wb");
-    if (file == nullptr) {
-      ::_close(fd);
-      ::DeleteFileW(candidate.c_str());
-      return nullptr;
-    }
-    tempPath = candidate;
-    return file;
+std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  exists = handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS;
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    ::DeleteFileW(path.c_str());
+    return nullptr;
   }
-  return nullptr;
+  std::FILE* file = ::_fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::_close(fd);
+    ::DeleteFileW(path.c_str());
+  }
+  return file;
 }
+
+std::uint64_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 void CopyAccess(std::FILE*, const std::filesystem::path&) {
   // The file replaced is writable (checked before), and a new file inherits the folder's
