@@ -126,6 +126,7 @@ class TForm1 {
   void ConnectEvents();
 
   void ApplyCaptureDelay(const std::string& text);
+  void ShowTypedColor(ColorRef c, tk::Edit& other, std::string (*notation)(ColorRef));
   void SetModeHeights();
   void UpdateCaption();
   void ShowFullViewControls(bool show);

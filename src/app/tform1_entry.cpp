@@ -13,6 +13,17 @@ bool IsDigit(char k) { return k >= '0' && k <= '9'; }
 
 }  // namespace
 
+// A colour typed into one field, on the entry panel (its caption in the inverse colour) and on
+// the kept colour's panel; the other field gets it in its own notation, and the caption shows
+// both fields' texts.
+void TForm1::ShowTypedColor(ColorRef c, tk::Edit& other, std::string (*notation)(ColorRef)) {
+  Panel3->SetColor(c);
+  Panel2->SetColor(Panel3->Color());
+  Panel3->SetFontColor(InvertColor(Panel3->Color()));
+  other.SetText(notation(Panel3->Color()));
+  Panel3->SetCaption(Edit1->Text() + " ou " + Edit2->Text());
+}
+
 // Entering a field pauses sampling first, so that no tick writes into what the user types.
 void TForm1::Edit1Enter() {
   Timer1->SetEnabled(false);
@@ -25,12 +36,7 @@ void TForm1::Edit1KeyPress(char& key) {
   if (key == kEnter) {
     // Discarded before the parse: a text that does not parse must not receive the Enter either.
     key = 0;
-    const ColorRef c = ParseRgbText(Edit1->Text());
-    Panel3->SetColor(c);
-    Panel2->SetColor(Panel3->Color());
-    Panel3->SetFontColor(InvertColor(Panel3->Color()));
-    Edit2->SetText(HexText(Panel3->Color()));
-    Panel3->SetCaption(Edit1->Text() + " ou " + Edit2->Text());
+    ShowTypedColor(ParseRgbText(Edit1->Text()), *Edit2, HexText);
   }
   if (key == '.') key = ',';
   if (key == '?') key = ',';
@@ -53,12 +59,7 @@ void TForm1::Edit2Exit() { Timer1->SetEnabled(true); }
 void TForm1::Edit2KeyPress(char& key) {
   if (key == kEnter) {
     key = 0;
-    const ColorRef c = ParseHexText(Edit2->Text());
-    Panel3->SetColor(c);
-    Panel2->SetColor(Panel3->Color());
-    Panel3->SetFontColor(InvertColor(Panel3->Color()));
-    Edit1->SetText(RgbText(Panel3->Color()));
-    Panel3->SetCaption(Edit1->Text() + " ou " + Edit2->Text());
+    ShowTypedColor(ParseHexText(Edit2->Text()), *Edit1, RgbText);
   }
   // Only typed characters are limited; a pasted text of any length is judged by the parse.
   if (key != kBackspace && Edit2->Text().size() >= 7) key = 0;

@@ -1,4 +1,5 @@
 #include <string_view>
+#include <utility>
 
 #include "app/program.h"
 #include "app/tform1.h"

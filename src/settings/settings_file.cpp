@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "settings/settings_platform.h"
 
@@ -59,7 +60,8 @@ fs::path FollowLinks(const fs::path& path) {
 }
 
 // The way of a folder where no new file can be made but the settings file itself can be
-// written: rewritten where it stands, as it always was before the safe replace.
+// written: rewritten where it stands. An interrupted write can cut it short, but without a
+// temporary file beside it this is the only way the setting is kept at all.
 void RewriteInPlace(const fs::path& target, const std::string& content) {
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -88,6 +90,25 @@ bool LeftoverProcessId(const fs::path::string_type& name, const fs::path& target
   return true;
 }
 
+// A new temporary file beside `target`, open for binary writing, under the name that
+// LeftoverProcessId reads; its path in `tempPath`. Null when no file can be created there.
+std::FILE* CreateTempFileBeside(const fs::path& target, fs::path& tempPath) {
+  static unsigned counter = 0;
+  const std::string pid = std::to_string(settings_platform::CurrentProcessId());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = target;
+    candidate += "." + pid + "-" + std::to_string(++counter) + ".tmp";
+    bool exists = false;
+    std::FILE* file = settings_platform::CreateNewFile(candidate, exists);
+    if (file != nullptr) {
+      tempPath = candidate;
+      return file;
+    }
+    if (!exists) return nullptr;
+  }
+  return nullptr;
+}
+
 // A write cut short (the process killed between making its temporary file and renaming it)
 // leaves the temporary file behind; those of processes that run no more are removed.
 void RemoveLeftovers(const fs::path& target) {
@@ -111,7 +132,7 @@ void WriteWhole(const fs::path& target, const std::string& content, bool replaci
   namespace os = settings_platform;
   RemoveLeftovers(target);
   fs::path temp;
-  std::FILE* file = os::CreateTempFileBeside(target, temp);
+  std::FILE* file = CreateTempFileBeside(target, temp);
   if (file == nullptr) {
     if (replacing) RewriteInPlace(target, content);
     return;

@@ -14,10 +14,12 @@ bool CanReplaceFile(const std::filesystem::path& file);
 // True when the user can create files in the folder.
 bool CanWriteFolder(const std::filesystem::path& folder);
 
-// Creates a new file of its own name in the folder of `target`, open for binary writing, and
-// stores its name in `tempPath`; null when no file can be created there.
-std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
-                                std::filesystem::path& tempPath);
+// Creates `path` as a new file, open for binary writing; null when it cannot, with `exists` set
+// when that is because a file of that name is there already.
+std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists);
+
+// The id of this process, as ProcessIsRunning takes it.
+std::uint64_t CurrentProcessId();
 
 // Gives the open temporary file the permission bits (and the owner, where allowed) of the
 // file it is going to replace.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "settings/settings_file.h"
 #include "settings/settings_platform.h"
@@ -34,29 +33,20 @@ bool CanWriteFolder(const std::filesystem::path& folder) {
   return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
-                                std::filesystem::path& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path candidate = target.string() + "." + std::to_string(::getpid()) +
-                                            "-" + std::to_string(++counter) + ".tmp";
-    // 0666 so that the umask decides a new file's bits, as it would for a plain create.
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      ::close(fd);
-      ::unlink(candidate.c_str());
-      return nullptr;
-    }
-    tempPath = candidate;
-    return file;
+std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists) {
+  // 0666 so that the umask decides a new file's bits, as it would for a plain create.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    ::unlink(path.c_str());
   }
-  return nullptr;
+  return file;
 }
+
+std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 void CopyAccess(std::FILE* temp, const std::filesystem::path& original) {
   struct stat info {};

@@ -23,8 +23,8 @@ bool CanReplaceFile(const std::filesystem::path& file) {
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return false;
-  // Opened for writing as the old rewrite did: a file another process holds open for writing,
-  // or one the access rights keep from us, is refused here.
+  // Opened for writing, as a rewrite in place would open it: a file another process holds open
+  // for writing, or one the access rights keep from us, is not replaced either.
   const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
@@ -45,36 +45,26 @@ bool CanWriteFolder(const std::filesystem::path& folder) {
   return true;
 }
 
-std::FILE* CreateTempFileBeside(const std::filesystem::path& target,
-                                std::filesystem::path& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = target;
-    candidate += L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++counter) + L".tmp";
-    const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
-      return nullptr;
-    }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-      ::CloseHandle(handle);
-      ::DeleteFileW(candidate.c_str());
-      return nullptr;
-    }
-    std::FILE* file = ::_fdopen(fd, "wb");
-    if (file == nullptr) {
-      ::_close(fd);
-      ::DeleteFileW(candidate.c_str());
-      return nullptr;
-    }
-    tempPath = candidate;
-    return file;
+std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  exists = handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS;
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    ::DeleteFileW(path.c_str());
+    return nullptr;
   }
-  return nullptr;
+  std::FILE* file = ::_fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::_close(fd);
+    ::DeleteFileW(path.c_str());
+  }
+  return file;
 }
+
+std::uint64_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 void CopyAccess(std::FILE*, const std::filesystem::path&) {
   // The file replaced is writable (checked before), and a new file inherits the folder's

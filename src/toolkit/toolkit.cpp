@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "runtime/convert.h"
 #include "runtime/format.h"

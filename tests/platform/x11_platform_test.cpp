@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/true_color.h"
 #include "platform/x11/x11_platform.h"
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
@@ -365,6 +366,40 @@ TEST_F(X11PlatformTest, WaylandSessionIsReported) {
   ScopedEnv x11("XDG_SESSION_TYPE", "x11");
   EXPECT_EQ(CreateNativePlatform()->UnavailableReason(), "");
   EXPECT_EQ(CreateX11Platform(false)->UnavailableReason(), "");
+}
+
+// A TrueColor pixel read through the visual's masks, without a server: narrow, wide and missing
+// channels, and a channel in the pixel's top bits.
+TEST(X11TrueColorTest, EachChannelReadsItsBitsAsEightBits) {
+  constexpr unsigned long kTopByte = 0xFFul << (sizeof(unsigned long) * CHAR_BIT - 8);
+  struct Case {
+    const char* name;
+    unsigned long red, green, blue;  // the visual's masks
+    unsigned long pixel;
+    ColorRef expected;
+  };
+  const Case cases[] = {
+      {"24 bits", 0xFF0000, 0x00FF00, 0x0000FF, 0x123456, MakeColorRef(0x12, 0x34, 0x56)},
+      {"BGR order", 0x0000FF, 0x00FF00, 0xFF0000, 0x123456, MakeColorRef(0x56, 0x34, 0x12)},
+      // 5, 6 and 5 bits: 16/31, 32/63 and 30/31 of full scale.
+      {"16 bits", 0xF800, 0x07E0, 0x001F, (16ul << 11) | (32ul << 5) | 30,
+       MakeColorRef(0x84, 0x82, 0xF7)},
+      {"16 bits white", 0xF800, 0x07E0, 0x001F, 0xFFFF, MakeColorRef(0xFF, 0xFF, 0xFF)},
+      {"30 bits", 0x3FF00000, 0x000FFC00, 0x000003FF, (0x3FFul << 20) | (0x200ul << 10) | 0x1FF,
+       MakeColorRef(0xFF, 0x80, 0x7F)},
+      {"other bits ignored", 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000ul | 0x010203,
+       MakeColorRef(0x01, 0x02, 0x03)},
+      {"no red bits", 0, 0x00FF00, 0x0000FF, 0xFFFFFF, MakeColorRef(0, 0xFF, 0xFF)},
+      {"no bits at all", 0, 0, 0, 0xFFFFFF, MakeColorRef(0, 0, 0)},
+      {"red in the top byte", kTopByte, 0x00FF00, 0x0000FF, kTopByte | 0x3456,
+       MakeColorRef(0xFF, 0x34, 0x56)},
+      {"red fills the pixel", ~0ul, 0, 0, kTopByte, MakeColorRef(0xFF, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    const TrueColorChannels channels{PixelChannel(c.red), PixelChannel(c.green),
+                                     PixelChannel(c.blue)};
+    EXPECT_EQ(Hex(channels.ColourOf(c.pixel)), Hex(c.expected)) << c.name;
+  }
 }
 
 // Other depths: channels narrower than 8 bits, and a colour map instead of channel masks.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/session.h"
@@ -75,7 +76,10 @@ class WaylandPlatform final : public Platform {
   explicit WaylandPlatform(std::unique_ptr<Platform> x11) : m_x11(std::move(x11)) {}
 
   ~WaylandPlatform() override {
-    // The stream before the portal: the session's end would otherwise reach a live stream.
+    // By hand, not by member order: PipeWire may run the stream's handlers while it ends the
+    // stream, and they reach members declared after it (onFailure writes m_failure), which
+    // member order would have ended first. The stream before the portal: the session's end
+    // would otherwise reach a live stream.
     m_imageCheck.stop();
     m_stream.reset();
     m_portal.reset();

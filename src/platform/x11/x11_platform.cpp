@@ -19,6 +19,7 @@
 #include "platform/monitors.h"
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "platform/x11/true_color.h"
 #include "platform/x11/x11_platform.h"
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
@@ -61,28 +62,6 @@ std::string NoDisplayMessage() {
   return "Vermandol : impossible de se connecter à l'affichage X11 « " + std::string(name) +
          " » (la variable DISPLAY) : aucun serveur X n'y répond, ou il refuse la connexion.";
 }
-
-// One channel of a TrueColor pixel: where its bits lie and how many there are.
-struct Channel {
-  unsigned long mask = 0;
-  int shift = 0;
-  int bits = 0;
-
-  explicit Channel(unsigned long m = 0) : mask(m) {
-    if (mask == 0) return;
-    while (((mask >> shift) & 1) == 0) ++shift;
-    while (((mask >> (shift + bits)) & 1) != 0) ++bits;
-  }
-
-  int Value(unsigned long pixel) const {
-    const unsigned long v = (pixel & mask) >> shift;
-    if (bits == 8) return static_cast<int>(v);
-    if (bits > 8) return static_cast<int>(v >> (bits - 8));
-    // Widened to 16 bits as X itself reports colours, then the high byte.
-    const unsigned long max = (1ul << bits) - 1;
-    return static_cast<int>((v * 65535 / max) >> 8);
-  }
-};
 
 // RandR 1.5's monitors, the main one first: the primary one, else the one at the origin, else
 // the first. Asked in the protocol directly, which spares loading libXrandr (and libXext) for
@@ -164,9 +143,8 @@ class X11Platform final : public Platform {
     m_colormap = DefaultColormap(m_display, screen);
     Visual* visual = DefaultVisual(m_display, screen);
     m_trueColor = visual->c_class == TrueColor;
-    m_red = Channel(visual->red_mask);
-    m_green = Channel(visual->green_mask);
-    m_blue = Channel(visual->blue_mask);
+    m_channels = {PixelChannel(visual->red_mask), PixelChannel(visual->green_mask),
+                  PixelChannel(visual->blue_mask)};
     m_rootSize = {DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
     m_netWmState = XInternAtom(m_display, "_NET_WM_STATE", False);
     m_netWmStateAbove = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
@@ -323,8 +301,7 @@ class X11Platform final : public Platform {
   }
 
   ColorRef ToColorRef(unsigned long pixel) {
-    if (m_trueColor)
-      return MakeColorRef(m_red.Value(pixel), m_green.Value(pixel), m_blue.Value(pixel));
+    if (m_trueColor) return m_channels.ColourOf(pixel);
     XColor colour{};
     colour.pixel = pixel;
     ErrorTrap trap;
@@ -370,7 +347,7 @@ class X11Platform final : public Platform {
   Window m_root = 0;
   Colormap m_colormap = 0;
   bool m_trueColor = false;
-  Channel m_red, m_green, m_blue;
+  TrueColorChannels m_channels;
   Size m_rootSize;
   Atom m_netWmState = 0;
   Atom m_netWmStateAbove = 0;

@@ -414,7 +414,7 @@ void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // A flat button that draws its picture itself, whole and centred on whole device pixels: the
-// style's icon, scaled by Qt at 1.5 or 2, came out blurred and with its bottom rows cut off.
+// style's icon, which Qt scales at 1.5 or 2, comes out blurred and with its bottom rows cut off.
 class GlyphButton final : public Themed<QToolButton> {
  public:
   using Themed<QToolButton>::Themed;

@@ -54,9 +54,9 @@ ControlCore* CoreOf(Control& control);
 // The control whose widget this is, or nullptr.
 Control* ControlOf(const QWidget* widget);
 
-// Shows the form and asks for its activation, as the program's start does.
+// Shows the form and asks for its activation, as Run does, without entering the loop.
 void ShowForm(Form& form, bool quitOnClose);
-// Whether the form's first activation (and its OnActivate) has happened.
+// Whether the form's first activation, and with it OnActivate, has happened.
 bool HasBeenActivated(Form& form);
 
 }  // namespace vermandol::tk::qt

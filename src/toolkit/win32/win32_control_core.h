@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"

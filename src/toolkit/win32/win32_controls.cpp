@@ -54,25 +54,43 @@ class PaintedImpl : public ControlImpl<Face> {
   using ControlImpl<Face>::ControlImpl;
 
  protected:
-  virtual void Paint(HDC dc) = 0;
+  // Draws on `client`, the whole control, already filled with the background colour.
+  virtual void Paint(HDC dc, RECT client) = 0;
+
+  // `text` in the control's font and colour, over what is painted in `rect`.
+  void DrawCaption(HDC dc, const std::string& text, RECT rect, UINT format) {
+    HGDIOBJ old = SelectObject(dc, this->DeviceFont());
+    SetTextColor(dc, ResolveColor(this->EffectiveFont().color));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+    SelectObject(dc, old);
+  }
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(this->m_hwnd, &ps);
-        Paint(dc);
+        PaintWhole(dc);
         EndPaint(this->m_hwnd, &ps);
         return 0;
       }
       case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
+        PaintWhole(reinterpret_cast<HDC>(wParam));
         return 0;
       case WM_ERASEBKGND:
         return 1;
       default:
         return this->Default(message, wParam, lParam);
     }
+  }
+
+ private:
+  void PaintWhole(HDC dc) {
+    RECT client;
+    GetClientRect(this->m_hwnd, &client);
+    FillRect(dc, &client, this->BackgroundBrush());
+    Paint(dc, client);
   }
 };
 
@@ -130,16 +148,8 @@ class LabelImpl final : public PaintedImpl<Label> {
                m_deviceSize.cy, TRUE);
   }
 
-  void Paint(HDC dc) override {
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    FillRect(dc, &client, BackgroundBrush());
-    HGDIOBJ old = SelectObject(dc, DeviceFont());
-    SetTextColor(dc, ResolveColor(EffectiveFont().color));
-    SetBkMode(dc, TRANSPARENT);
-    const std::string& caption = m_caption.Text();
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &client, kTextFormat);
-    SelectObject(dc, old);
+  void Paint(HDC dc, RECT client) override {
+    DrawCaption(dc, m_caption.Text(), client, kTextFormat);
   }
 
   LabelCaption m_caption;
@@ -249,20 +259,12 @@ class PanelImpl final : public ClickableImpl<Panel> {
  private:
   // A raised bevel one layout pixel wide, then the border, then the caption centred in what is
   // left.
-  void Paint(HDC dc) override {
-    RECT rect;
-    GetClientRect(m_hwnd, &rect);
-    FillRect(dc, &rect, BackgroundBrush());
+  void Paint(HDC dc, RECT rect) override {
     DrawScaledEdge(dc, rect, BDR_RAISEDINNER, Dpi());
     const int border = ToDevice(m_borderWidth, Dpi());
     InflateRect(&rect, -border, -border);
     if (m_caption.empty()) return;
-    HGDIOBJ old = SelectObject(dc, DeviceFont());
-    SetTextColor(dc, ResolveColor(EffectiveFont().color));
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &rect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
+    DrawCaption(dc, m_caption, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
 
   std::string m_caption;
@@ -283,10 +285,7 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
   }
 
  private:
-  void Paint(HDC dc) override {
-    RECT rect;
-    GetClientRect(m_hwnd, &rect);
-    FillRect(dc, &rect, BackgroundBrush());
+  void Paint(HDC dc, RECT rect) override {
     const bool pressed = Pressed();
     const int dpi = Dpi();
     RECT inside = rect;
@@ -327,10 +326,7 @@ class ImageImpl final : public PaintedImpl<Image> {
   }
 
  private:
-  void Paint(HDC dc) override {
-    RECT rect;
-    GetClientRect(m_hwnd, &rect);
-    FillRect(dc, &rect, BackgroundBrush());
+  void Paint(HDC dc, RECT rect) override {
     if (m_icon == nullptr) return;
     const int width = m_stretch ? rect.right : ToDevice(m_size.cx, Dpi());
     const int height = m_stretch ? rect.bottom : ToDevice(m_size.cy, Dpi());

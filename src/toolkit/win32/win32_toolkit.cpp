@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
