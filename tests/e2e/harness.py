@@ -12,8 +12,9 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
+
+from waits import wait_for, wait_for_clipboard, wait_for_one_colour, wait_stable
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -50,37 +51,6 @@ def settings_bytes(*entries):
 def rgb(text):
     """'#12AB34' as a tuple of three channels."""
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
-
-
-def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
-    """Polls until condition() returns a true value, which it returns; fails after timeout.
-
-    what names the condition in the failure; a callable is asked at the time of failure.
-    """
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(
-                f"timed out after {timeout} s waiting for {what() if callable(what) else what}")
-        time.sleep(interval)
-
-
-def wait_stable(read, period=0.8, timeout=15.0, what="a stable value"):
-    """Waits until read() gives the same value for period seconds (longer than the window's own
-    settling after a request of the program), and returns that value."""
-    seen = {"value": read(), "since": time.monotonic()}
-
-    def settled():
-        value = read()
-        if value != seen["value"]:
-            seen["value"], seen["since"] = value, time.monotonic()
-        return time.monotonic() - seen["since"] >= period
-
-    wait_for(settled, timeout=timeout, interval=0.05, what=what)
-    return seen["value"]
 
 
 def _end_with_parent():
@@ -414,16 +384,7 @@ class Session:
 
     def wait_for_control_colour(self, rect, colour, timeout=15.0, what=None, inset=3):
         """Waits until the inside of a control has one colour only, the given one."""
-        seen = {}
-
-        def shows():
-            seen["last"] = self.control_colours(rect, inset)
-            return seen["last"] == {colour}
-
-        try:
-            wait_for(shows, timeout=timeout, interval=0.1, what=what or f"colour {colour}")
-        except AssertionError as error:
-            raise AssertionError(f"{error}; the control shows {sorted(seen['last'])[:6]}")
+        wait_for_one_colour(lambda: self.control_colours(rect, inset), colour, timeout, what)
 
     # The clipboard, read and written by other programs.
 
@@ -444,16 +405,7 @@ class Session:
         wait_for(lambda: self.clipboard() == data, what="the clipboard to hold the sentinel")
 
     def wait_for_clipboard(self, expected, timeout=10.0):
-        seen = {}
-
-        def holds():
-            seen["last"] = self.clipboard()
-            return seen["last"] == expected
-
-        try:
-            wait_for(holds, timeout=timeout, interval=0.1, what=f"clipboard {expected!r}")
-        except AssertionError as error:
-            raise AssertionError(f"{error}; it holds {seen['last']!r}")
+        wait_for_clipboard(self.clipboard, expected, timeout)
 
 
 class SessionTest(unittest.TestCase):

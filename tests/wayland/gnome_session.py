@@ -13,6 +13,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -21,6 +22,10 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+# The waits are the X11 tests' own (tests/e2e/waits.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from waits import wait_for  # noqa: E402
+
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
@@ -28,19 +33,6 @@ PR_SET_CHILD_SUBREAPER = 36
 
 class SessionError(RuntimeError):
     """The session could not be started; the message says which part and why."""
-
-
-def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
-    """Polls until condition() returns a true value, which it returns; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(
-                f"timed out after {timeout} s waiting for {what() if callable(what) else what}")
-        time.sleep(interval)
 
 
 def _end_with_parent():
