@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
+from processes import end_process
 from waits import wait_for, wait_for_clipboard, wait_for_one_colour, wait_stable
 
 SCREEN_WIDTH = 1024
@@ -51,6 +52,16 @@ def settings_bytes(*entries):
 def rgb(text):
     """'#12AB34' as a tuple of three channels."""
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def client_geometry(run, window):
+    """Absolute position and size of an X window's client area, (left, top, width, height), as
+    xwininfo tells them; run(args) runs a program on the display and returns its output."""
+    out = run(["xwininfo", "-id", window])
+    values = {key: int(value) for key, value in re.findall(
+        r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$", out, re.M)}
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+            values["Width"], values["Height"])
 
 
 def _end_with_parent():
@@ -177,18 +188,8 @@ class Session:
                                    stderr=subprocess.STDOUT, start_new_session=True,
                                    preexec_fn=_end_with_parent, **kwargs)
         log.close()
-        self.add_cleanup(self._end, process)
+        self.add_cleanup(end_process, process, 5)
         return process
-
-    @staticmethod
-    def _end(process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
 
     def _start_display(self, resources):
         # The Python tests' own starter, as scripts/lib/xserver.sh is the shell scripts': in
@@ -256,7 +257,7 @@ class Session:
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, start_new_session=True,
                                    preexec_fn=_end_with_parent)
-        self.add_cleanup(self._end, process)
+        self.add_cleanup(end_process, process, 5)
         return process
 
     def run_command(self, *args, timeout=20):
@@ -297,12 +298,7 @@ class Session:
 
     def client_geometry(self):
         """Absolute position and size of the client area: (left, top, width, height)."""
-        out = self.run(["xwininfo", "-id", self.window])
-        values = {key: int(value) for key, value in re.findall(
-            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$",
-            out, re.M)}
-        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
-                values["Width"], values["Height"])
+        return client_geometry(self.run, self.window)
 
     def frame_extents(self):
         """(left, right, top, bottom) of the window manager's frame, once it has one."""
@@ -399,7 +395,7 @@ class Session:
                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True,
                                    preexec_fn=_end_with_parent)
-        self.add_cleanup(self._end, process)
+        self.add_cleanup(end_process, process, 5)
         process.stdin.write(data)
         process.stdin.close()
         wait_for(lambda: self.clipboard() == data, what="the clipboard to hold the sentinel")

@@ -22,8 +22,9 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-# The waits are the X11 tests' own (tests/e2e/waits.py).
+# The waits and the end of a process are the X11 tests' own (tests/e2e).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import end_process  # noqa: E402
 from waits import wait_for  # noqa: E402
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -239,13 +240,7 @@ class GnomeSession:
         # What the test started first, then the session's own processes in reverse order;
         # what remains (XWayland, the portals that the bus started) is killed after them.
         for _, process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(3)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process, 3)
             for pipe in (process.stdin, process.stdout):
                 if pipe:
                     pipe.close()

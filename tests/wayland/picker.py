@@ -13,9 +13,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-# The controls' places and the notations, shared with the X11 tests.
+# The controls' places, the notations and the window's geometry, shared with the X11 tests.
 from harness import (EDIT1, EDIT2, FREE_SURFACE, PANEL2, PANEL4, PANEL_HEXA,  # noqa: E402,F401
-                     PANEL_HEXA_N, PANEL_HEXA_PV, PANEL_RVB, centre, rgb)
+                     PANEL_HEXA_N, PANEL_HEXA_PV, PANEL_RVB, centre, client_geometry, rgb)
 
 from portal import ShareDialog  # noqa: E402
 from waits import wait_for, wait_for_clipboard, wait_for_one_colour  # noqa: E402
@@ -101,12 +101,7 @@ class Picker:
 
     def client_geometry(self):
         """Position and size of the client area on the screen: (left, top, width, height)."""
-        out = self.desktop.run(["xwininfo", "-id", self.window])
-        values = {key: int(value) for key, value in re.findall(
-            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$",
-            out, re.M)}
-        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
-                values["Width"], values["Height"])
+        return client_geometry(self.desktop.run, self.window)
 
     def outer_geometry(self):
         """The window's rectangle with the frame that mutter draws, X11 pixels."""
