@@ -1,45 +1,28 @@
 // The Wayland platform's share of a tick and of a frame's arrival, on a synthetic full-HD frame:
 // no compositor needed.
 #include <benchmark/benchmark.h>
-#include <spa/buffer/buffer.h>
-#include <spa/buffer/meta.h>
 #include <spa/param/video/raw.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/wayland/frame_pixels.h"
 #include "platform/wayland/stream_buffer.h"
+#include "synthetic_stream_buffer.h"
 
 namespace vermandol::bench {
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr std::size_t kStride = kWidth * 4;
+constexpr std::size_t kStride = std::size_t{kWidth} * 4;
 
-// A kept BGRx frame as it lies in a mapped buffer, with its cursor metadata.
-struct KeptFrame {
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kStride * kHeight, 0x5A);
-  spa_meta_header header{};
-  spa_meta_cursor cursor{};
-  spa_meta metas[2]{};
-  spa_chunk chunk{};
-  spa_data data{};
-  spa_buffer buffer{};
-
-  KeptFrame() {
-    metas[0] = {SPA_META_Header, sizeof(header), &header};
-    metas[1] = {SPA_META_Cursor, sizeof(cursor), &cursor};
+// A kept BGRx frame as it lies in a mapped buffer, with the cursor on it.
+struct KeptFrame : test::SyntheticStreamBuffer {
+  KeptFrame() : SyntheticStreamBuffer(kStride * kHeight, true, 0x5A) {
     cursor.id = 1;
     cursor.position = {kWidth / 3, kHeight / 3};
-    chunk.size = static_cast<std::uint32_t>(memory.size());
     chunk.stride = static_cast<std::int32_t>(kStride);
-    data.type = SPA_DATA_MemFd;
-    data.maxsize = static_cast<std::uint32_t>(memory.size());
-    data.data = memory.data();
-    data.chunk = &chunk;
-    buffer = {2, 1, metas, &data};
   }
 };
 

@@ -12,8 +12,10 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
+
+from processes import end_process
+from waits import wait_for, wait_for_clipboard, wait_for_one_colour, wait_stable
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -52,35 +54,14 @@ def rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
-def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
-    """Polls until condition() returns a true value, which it returns; fails after timeout.
-
-    what names the condition in the failure; a callable is asked at the time of failure.
-    """
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(
-                f"timed out after {timeout} s waiting for {what() if callable(what) else what}")
-        time.sleep(interval)
-
-
-def wait_stable(read, period=0.8, timeout=15.0, what="a stable value"):
-    """Waits until read() gives the same value for period seconds (longer than the window's own
-    settling after a request of the program), and returns that value."""
-    seen = {"value": read(), "since": time.monotonic()}
-
-    def settled():
-        value = read()
-        if value != seen["value"]:
-            seen["value"], seen["since"] = value, time.monotonic()
-        return time.monotonic() - seen["since"] >= period
-
-    wait_for(settled, timeout=timeout, interval=0.05, what=what)
-    return seen["value"]
+def client_geometry(run, window):
+    """Absolute position and size of an X window's client area, (left, top, width, height), as
+    xwininfo tells them; run(args) runs a program on the display and returns its output."""
+    out = run(["xwininfo", "-id", window])
+    values = {key: int(value) for key, value in re.findall(
+        r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$", out, re.M)}
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+            values["Width"], values["Height"])
 
 
 def _end_with_parent():
@@ -207,18 +188,8 @@ class Session:
                                    stderr=subprocess.STDOUT, start_new_session=True,
                                    preexec_fn=_end_with_parent, **kwargs)
         log.close()
-        self.add_cleanup(self._end, process)
+        self.add_cleanup(end_process, process, 5)
         return process
-
-    @staticmethod
-    def _end(process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
 
     def _start_display(self, resources):
         # The Python tests' own starter, as scripts/lib/xserver.sh is the shell scripts': in
@@ -286,7 +257,7 @@ class Session:
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, start_new_session=True,
                                    preexec_fn=_end_with_parent)
-        self.add_cleanup(self._end, process)
+        self.add_cleanup(end_process, process, 5)
         return process
 
     def run_command(self, *args, timeout=20):
@@ -327,12 +298,7 @@ class Session:
 
     def client_geometry(self):
         """Absolute position and size of the client area: (left, top, width, height)."""
-        out = self.run(["xwininfo", "-id", self.window])
-        values = {key: int(value) for key, value in re.findall(
-            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$",
-            out, re.M)}
-        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
-                values["Width"], values["Height"])
+        return client_geometry(self.run, self.window)
 
     def frame_extents(self):
         """(left, right, top, bottom) of the window manager's frame, once it has one."""
@@ -414,16 +380,7 @@ class Session:
 
     def wait_for_control_colour(self, rect, colour, timeout=15.0, what=None, inset=3):
         """Waits until the inside of a control has one colour only, the given one."""
-        seen = {}
-
-        def shows():
-            seen["last"] = self.control_colours(rect, inset)
-            return seen["last"] == {colour}
-
-        try:
-            wait_for(shows, timeout=timeout, interval=0.1, what=what or f"colour {colour}")
-        except AssertionError as error:
-            raise AssertionError(f"{error}; the control shows {sorted(seen['last'])[:6]}")
+        wait_for_one_colour(lambda: self.control_colours(rect, inset), colour, timeout, what)
 
     # The clipboard, read and written by other programs.
 
@@ -438,22 +395,13 @@ class Session:
                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True,
                                    preexec_fn=_end_with_parent)
-        self.add_cleanup(self._end, process)
+        self.add_cleanup(end_process, process, 5)
         process.stdin.write(data)
         process.stdin.close()
         wait_for(lambda: self.clipboard() == data, what="the clipboard to hold the sentinel")
 
     def wait_for_clipboard(self, expected, timeout=10.0):
-        seen = {}
-
-        def holds():
-            seen["last"] = self.clipboard()
-            return seen["last"] == expected
-
-        try:
-            wait_for(holds, timeout=timeout, interval=0.1, what=f"clipboard {expected!r}")
-        except AssertionError as error:
-            raise AssertionError(f"{error}; it holds {seen['last']!r}")
+        wait_for_clipboard(self.clipboard, expected, timeout)
 
 
 class SessionTest(unittest.TestCase):

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "driver.h"
+#include "message_box_recorder.h"
 #include "toolkit/native.h"
 #include "toolkit/qt/qt_access.h"
 #include "toolkit/qt/qt_support.h"
@@ -37,11 +38,13 @@ constexpr int kModalLimitMilliseconds = 4 * kWaitMilliseconds;
 
 // One application object for the whole test program, made before the first toolkit and never
 // destroyed: Qt does not take well to a second one in the same process.
-void EnsureApplication() {
+// The application, made once for the whole test program, and a toolkit on it.
+std::unique_ptr<tk::Toolkit> CreateToolkitOnApplication() {
   static int argc = 1;
   static char name[] = "vermandol";
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  return tk::CreateNativeToolkit(argc, argv);
 }
 
 Qt::KeyboardModifiers ModifiersOf(tk::ShiftState shift) {
@@ -140,16 +143,9 @@ class ColorDialogWatcher final : public QObject {
 
 class QtDriver final : public Driver {
  public:
-  QtDriver() {
-    EnsureApplication();
-    static int argc = 1;
-    static char name[] = "vermandol";
-    static char* argv[] = {name, nullptr};
-    m_toolkit = tk::CreateNativeToolkit(argc, argv);
+  QtDriver() : m_toolkit(CreateToolkitOnApplication()), m_boxes(*m_toolkit) {
     // As the program's entry does.
     m_toolkit->SetTitle("Vermandol");
-    m_toolkit->SetMessageBoxHook(
-        [this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
     qApp->installEventFilter(&m_watcher);
   }
 
@@ -161,11 +157,7 @@ class QtDriver final : public Driver {
 
   tk::Toolkit& Toolkit() override { return *m_toolkit; }
 
-  std::vector<tk::MessageBoxRequest> TakeMessageBoxes() override {
-    std::vector<tk::MessageBoxRequest> boxes;
-    boxes.swap(m_boxes);
-    return boxes;
-  }
+  std::vector<tk::MessageBoxRequest> TakeMessageBoxes() override { return m_boxes.Take(); }
 
   void ShowAndActivate(tk::Form& form) override {
     tk::qt::ShowForm(form, false);
@@ -434,7 +426,7 @@ class QtDriver final : public Driver {
   }
 
   std::unique_ptr<tk::Toolkit> m_toolkit;
-  std::vector<tk::MessageBoxRequest> m_boxes;
+  MessageBoxRecorder m_boxes;
   ColorDialogWatcher m_watcher;
 };
 

@@ -448,21 +448,29 @@ TEST(QtSettingsFiles, ColorDialogWritesNoFile) {
   EXPECT_EQ(entries, std::vector<std::string>{"config"});
 }
 
-TEST(QtSettingsFiles, ChildConfirmsAColorDialog) {
-  if (!qEnvironmentVariableIsSet("VERMANDOL_COLOR_DIALOG_CHILD")) {
-    GTEST_SKIP() << "run by ColorDialogWritesNoFile in a process of its own";
+// The child half of ColorDialogWritesNoFile. It is registered only in the process that test
+// starts, so that no run lists it as a test of its own that is always skipped.
+class ChildConfirmsAColorDialog : public ::testing::Test {
+  void TestBody() override {
+    auto driver = CreateDriver();
+    auto form = driver->Toolkit().CreateForm();
+    auto dialog = driver->Toolkit().CreateColorDialog(*form);
+    dialog->CustomColors = {"ColorA=8000000F", "ColorB=DAFEE7"};
+    driver->ShowAndActivate(*form);
+    driver->AnswerNextColorDialog({0x00112233u, std::vector<ColorRef>(16, 0x00445566u)});
+    ASSERT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->CustomColors[0], "ColorA=445566");
+    form.reset();
+    driver.reset();
   }
-  auto driver = CreateDriver();
-  auto form = driver->Toolkit().CreateForm();
-  auto dialog = driver->Toolkit().CreateColorDialog(*form);
-  dialog->CustomColors = {"ColorA=8000000F", "ColorB=DAFEE7"};
-  driver->ShowAndActivate(*form);
-  driver->AnswerNextColorDialog({0x00112233u, std::vector<ColorRef>(16, 0x00445566u)});
-  ASSERT_TRUE(dialog->Execute());
-  EXPECT_EQ(dialog->CustomColors[0], "ColorA=445566");
-  form.reset();
-  driver.reset();
-}
+};
+
+// The factory gives the fixture as a plain test, the fixture of every other test of the suite.
+[[maybe_unused]] const bool kColorDialogChildRegistered =
+    qEnvironmentVariableIsSet("VERMANDOL_COLOR_DIALOG_CHILD") &&
+    ::testing::RegisterTest(
+        "QtSettingsFiles", "ChildConfirmsAColorDialog", nullptr, nullptr, __FILE__, __LINE__,
+        []() -> ::testing::Test* { return new ChildConfirmsAColorDialog; }) != nullptr;
 
 }  // namespace
 }  // namespace vermandol::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "message_box_recorder.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace vermandol::test {
@@ -72,12 +73,10 @@ Win32Driver* g_driver = nullptr;
 
 class Win32Driver final : public Driver {
  public:
-  Win32Driver() : m_toolkit(std::make_unique<tk::win32::Win32Toolkit>()) {
+  Win32Driver() : m_toolkit(std::make_unique<tk::win32::Win32Toolkit>()), m_boxes(*m_toolkit) {
     g_driver = this;
     // As the program's entry does.
     m_toolkit->SetTitle("Vermandol");
-    m_toolkit->SetMessageBoxHook(
-        [this](const tk::MessageBoxRequest& box) { m_boxes.push_back(box); });
     m_toolkit->SetColorDialogObserver(
         [this](HWND dialog, CHOOSECOLORA& request) { ColorDialogOpened(dialog, request); });
   }
@@ -88,11 +87,7 @@ class Win32Driver final : public Driver {
 
   tk::Toolkit& Toolkit() override { return *m_toolkit; }
 
-  std::vector<tk::MessageBoxRequest> TakeMessageBoxes() override {
-    std::vector<tk::MessageBoxRequest> boxes;
-    boxes.swap(m_boxes);
-    return boxes;
-  }
+  std::vector<tk::MessageBoxRequest> TakeMessageBoxes() override { return m_boxes.Take(); }
 
   void ShowAndActivate(tk::Form& form) override {
     const HWND window = WindowOf(form);
@@ -485,7 +480,7 @@ class Win32Driver final : public Driver {
   }
 
   std::unique_ptr<tk::win32::Win32Toolkit> m_toolkit;
-  std::vector<tk::MessageBoxRequest> m_boxes;
+  MessageBoxRecorder m_boxes;
   std::deque<ColorDialogAnswer> m_answers;
   ColorDialogAnswer m_answer;
   CHOOSECOLORA* m_request = nullptr;

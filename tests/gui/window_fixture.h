@@ -1,16 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "app/tform1.h"
@@ -19,6 +16,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/locale.h"
 #include "settings/settings_file.h"
+#include "temp_folder.h"
 
 namespace vermandol::test {
 
@@ -38,7 +36,7 @@ inline std::string Cp(std::string_view utf8) { return Utf8ToCp1252(utf8); }
 // it, so a test decides exactly when a tick happens. Boxes are recorded, never shown.
 class WindowFixture : public ::testing::Test {
  protected:
-  WindowFixture() : driver(CreateDriver()), folder(MakeFolder()) {
+  WindowFixture() : driver(CreateDriver()) {
     SetDecimalSeparator('.');
     // As the program entry names the application: the title of every box.
     driver->Toolkit().SetTitle("Vermandol");
@@ -49,8 +47,6 @@ class WindowFixture : public ::testing::Test {
     form.reset();
     driver.reset();
     SetDecimalSeparator('.');
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   // Builds the window as the program does: layout, events, FormCreate. Not shown yet. A test
@@ -90,8 +86,8 @@ class WindowFixture : public ::testing::Test {
   std::vector<tk::MessageBoxRequest> TakeMessageBoxes() { return driver->TakeMessageBoxes(); }
 
   // The program's executable lies in the test's own folder, so its settings file does too.
-  std::filesystem::path ExecutablePath() const { return folder / "vermandol"; }
-  std::filesystem::path SettingsFile() const { return folder / "vermandol.ini"; }
+  std::filesystem::path ExecutablePath() const { return folder.Path() / "vermandol"; }
+  std::filesystem::path SettingsFile() const { return folder.Path() / "vermandol.ini"; }
 
   // Writes the settings file with these lines, each ended by CR LF.
   void WriteSettings(const std::vector<std::string>& lines) {
@@ -113,7 +109,7 @@ class WindowFixture : public ::testing::Test {
 
   os::FakePlatform platform;
   std::unique_ptr<Driver> driver;
-  std::filesystem::path folder;
+  TempFolder folder;
   std::unique_ptr<TForm1> form;
   // Ticks that the real timer tried to deliver; they are swallowed.
   int swallowedTicks = 0;
@@ -123,22 +119,7 @@ class WindowFixture : public ::testing::Test {
 
  private:
   FormEnvironment Environment() const {
-    return {ExecutablePath(), folder / "config", sampleFromStart, onFirstCapture};
-  }
-
-  static std::filesystem::path MakeFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "vermandol-window-" + std::to_string(std::random_device{}()) + "-" +
-                       std::to_string(counter++);
-    if (info != nullptr) name += std::string("-") + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    auto path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
+    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture};
   }
 
   tk::NotifyEvent m_timerEvent;

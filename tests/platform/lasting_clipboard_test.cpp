@@ -6,13 +6,13 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/lasting_clipboard.h"
+#include "scoped_env.h"
 #include "x_server.h"
 
 namespace vermandol::os {
@@ -108,11 +108,12 @@ class LastingClipboardTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!s_started) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", s_server->Name().c_str(), 1);
+    m_displayEnv.Set(s_server->Name().c_str());
   }
 
   static inline XServer* s_server = nullptr;
   static inline bool s_started = false;
+  test::ScopedEnv m_displayEnv{"DISPLAY"};
 };
 
 TEST_F(LastingClipboardTest, ServesTheTextAfterTheProgramUntilAnotherTakesTheClipboard) {
@@ -164,7 +165,7 @@ TEST_F(LastingClipboardTest, HandsTheTextToTheClipboardManager) {
 }
 
 TEST_F(LastingClipboardTest, SaysWhyWithoutADisplay) {
-  setenv("DISPLAY", ":65000", 1);
+  m_displayEnv.Set(":65000");
   const std::string error = PrepareLastingClipboard()->Keep(kText);
   EXPECT_EQ(error, "aucun affichage X11 ne répond (DISPLAY « :65000 »)");
 }

@@ -9,6 +9,7 @@
 
 #include "platform/wayland/frame_pixels.h"
 #include "platform/wayland/stream_buffer.h"
+#include "synthetic_stream_buffer.h"
 #include "unit_helpers.h"
 
 namespace vermandol::os {
@@ -101,30 +102,7 @@ TEST(WaylandFramePixelsTest, PointsOutsideTheFrameHaveNoPixel) {
   EXPECT_EQ(Colour{ReadFramePixel(FrameView{}, 0, 0)}, Colour{CLR_INVALID});
 }
 
-// A stream buffer as PipeWire hands it over: one data block, a header and cursor metadata.
-struct TestBuffer {
-  spa_meta_header header{};
-  spa_meta_cursor cursor{};
-  spa_meta metas[2]{};
-  spa_chunk chunk{};
-  spa_data data{};
-  spa_buffer buffer{};
-  std::vector<std::uint8_t> memory;
-
-  TestBuffer(std::size_t bytes, bool withCursor = true) : memory(bytes, 0) {
-    metas[0] = {SPA_META_Header, sizeof(header), &header};
-    metas[1] = {SPA_META_Cursor, sizeof(cursor), &cursor};
-    data.type = SPA_DATA_MemFd;
-    data.maxsize = static_cast<std::uint32_t>(bytes);
-    data.data = memory.data();
-    data.chunk = &chunk;
-    chunk.size = static_cast<std::uint32_t>(bytes);
-    buffer.n_metas = withCursor ? 2 : 1;
-    buffer.metas = metas;
-    buffer.n_datas = 1;
-    buffer.datas = &data;
-  }
-};
+using TestBuffer = test::SyntheticStreamBuffer;
 
 constexpr PixelLayout kBgrx{4, 2, 1, 0};
 

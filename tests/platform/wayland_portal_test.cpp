@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +28,7 @@
 #include "platform/wayland/wayland_platform.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
+#include "scoped_env.h"
 #include "unit_helpers.h"
 
 namespace vermandol::os {
@@ -199,7 +199,7 @@ class PrivateBus : public testing::Environment {
          QStringLiteral("--print-address=1"), QStringLiteral("--address=unix:tmpdir=/tmp")});
     if (!m_daemon.waitForStarted(10000) || !m_daemon.waitForReadyRead(10000)) return;
     address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData(), 1);
+    m_busAddress.Set(address.toUtf8().constData());
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();
     m_connection = std::make_unique<QDBusConnection>(
@@ -218,6 +218,7 @@ class PrivateBus : public testing::Environment {
  private:
   QProcess m_daemon;
   std::unique_ptr<QDBusConnection> m_connection;
+  test::ScopedEnv m_busAddress{"DBUS_SESSION_BUS_ADDRESS"};
 };
 
 class WaylandPortalTest : public testing::Test {
@@ -225,7 +226,7 @@ class WaylandPortalTest : public testing::Test {
   void SetUp() override {
     if (PrivateBus::address.isEmpty()) SKIP_OR_FAIL_UNDER_CI("dbus-daemon is not available");
     ASSERT_TRUE(m_state.isValid());
-    setenv("XDG_STATE_HOME", m_state.path().toUtf8().constData(), 1);
+    m_stateHome.Set(m_state.path().toUtf8().constData());
     portal = std::make_unique<ScriptedPortal>(*PrivateBus::portalConnection);
     ASSERT_TRUE(PrivateBus::portalConnection->registerVirtualObject(kPath, portal.get()));
   }
@@ -286,6 +287,7 @@ class WaylandPortalTest : public testing::Test {
 
  private:
   QTemporaryDir m_state;
+  test::ScopedEnv m_stateHome{"XDG_STATE_HOME"};
   Point m_ignored;
 };
 

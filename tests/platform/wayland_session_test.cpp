@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/wayland/restore_token.h"
+#include "temp_folder.h"
 
 namespace vermandol::os {
 namespace {
@@ -35,16 +35,9 @@ TEST(RestoreTokenTest, KeptInTheStateFolder) {
 
 class RestoreTokenFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    m_dir =
-        std::filesystem::temp_directory_path() / ("vermandol-token-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(m_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::filesystem::path File() const { return m_folder.Path() / "vermandol" / "screen-cast-token"; }
 
-  std::filesystem::path File() const { return m_dir / "vermandol" / "screen-cast-token"; }
-
-  std::filesystem::path m_dir;
+  test::TempFolder m_folder;
 };
 
 TEST_F(RestoreTokenFileTest, WrittenForTheUserAloneAndReadBack) {

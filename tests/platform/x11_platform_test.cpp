@@ -17,6 +17,7 @@
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
+#include "scoped_env.h"
 #include "unit_helpers.h"
 #include "x_server.h"
 
@@ -66,29 +67,7 @@ class Painter {
   Display* m_display;
 };
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    m_had = std::getenv(name) != nullptr;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name.c_str(), m_old.c_str(), 1);
-    else
-      unsetenv(m_name.c_str());
-  }
-
- private:
-  std::string m_name;
-  std::string m_old;
-  bool m_had = false;
-};
+using test::ScopedEnv;
 
 class X11PlatformTest : public ::testing::Test {
  protected:

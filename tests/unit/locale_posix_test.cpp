@@ -3,43 +3,26 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/convert.h"
 #include "runtime/format.h"
 #include "runtime/locale.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 #include "unit_helpers.h"
 
 namespace vermandol {
 namespace {
 
-// Sets locale variables for one test and puts the old values back afterwards.
+// Clears the locale variables for one test; their guards put the old values back afterwards.
 class LocaleEnvironment : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      m_saved.emplace_back(name,
-                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(name);
-    }
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : m_saved) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-    SetDecimalSeparator('.');
-  }
+  void TearDown() override { SetDecimalSeparator('.'); }
 
   // A French locale: the system's when it has one, else one compiled into the test's folder.
   bool ProvideFrenchLocale() {
-    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    m_lcAll.Set("fr_FR.UTF-8");
     if (locale_t probe = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
       freelocale(probe);
       return true;
@@ -49,26 +32,29 @@ class LocaleEnvironment : public testing::Test {
                                 (m_folder.Path() / "fr_FR.ISO-8859-1").string() +
                                 "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return false;
-    ::setenv("LOCPATH", m_folder.Path().c_str(), 1);
-    ::setenv("LC_ALL", "fr_FR.ISO-8859-1", 1);
+    m_locPath.Set(m_folder.Path().c_str());
+    m_lcAll.Set("fr_FR.ISO-8859-1");
     return true;
   }
 
+  test::ScopedEnv m_lcAll{"LC_ALL", nullptr};
+  test::ScopedEnv m_lcNumeric{"LC_NUMERIC", nullptr};
+  test::ScopedEnv m_lang{"LANG", nullptr};
+  test::ScopedEnv m_locPath{"LOCPATH", nullptr};
+
  private:
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
   test::TempFolder m_folder;
 };
 
 TEST_F(LocaleEnvironment, TheCLocaleGivesAPoint) {
-  ::setenv("LC_ALL", "C", 1);
+  m_lcAll.Set("C");
   SetDecimalSeparator('#');
   LoadDecimalSeparatorFromLocale();
   EXPECT_EQ(DecimalSeparator(), '.');
 }
 
 TEST_F(LocaleEnvironment, AnUnknownLocaleGivesAPoint) {
-  ::setenv("LC_NUMERIC", "xx_NOWHERE.UTF-8", 1);
+  m_lcNumeric.Set("xx_NOWHERE.UTF-8");
   SetDecimalSeparator('#');
   LoadDecimalSeparatorFromLocale();
   EXPECT_EQ(DecimalSeparator(), '.');

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "unit_helpers.h"
 
 namespace vermandol {

@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "scoped_env.h"
 #include "settings/settings_file.h"
+#include "temp_folder.h"
 #include "unit_helpers.h"
 
 namespace vermandol {
@@ -252,32 +254,12 @@ TEST_F(SettingsFilePosix, WhereTheSettingsLive) {
 // Sets the variables that name the user's folders for one test.
 class ConfigEnvironment : public testing::Test {
  protected:
-  void SetUp() override {
-    Save("XDG_CONFIG_HOME", m_xdg);
-    Save("HOME", m_home);
-  }
-  void TearDown() override {
-    Restore("XDG_CONFIG_HOME", m_xdg);
-    Restore("HOME", m_home);
-  }
-
- private:
-  static void Save(const char* name, std::optional<std::string>& slot) {
-    if (const char* value = std::getenv(name)) slot = value;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) {
-      ::setenv(name, slot->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  std::optional<std::string> m_xdg;
-  std::optional<std::string> m_home;
+  test::ScopedEnv m_xdg{"XDG_CONFIG_HOME"};
+  test::ScopedEnv m_home{"HOME"};
 };
 
 TEST_F(ConfigEnvironment, PrefersAnAbsoluteXdgConfigHome) {
-  ::setenv("HOME", "/home/ana", 1);
+  m_home.Set("/home/ana");
   const std::pair<std::optional<std::string>, fs::path> cases[] = {
       {"/xdg/config", "/xdg/config"},
       {"relative/config", "/home/ana/.config"},
@@ -285,11 +267,7 @@ TEST_F(ConfigEnvironment, PrefersAnAbsoluteXdgConfigHome) {
       {std::nullopt, "/home/ana/.config"},
   };
   for (const auto& [xdg, folder] : cases) {
-    if (xdg) {
-      ::setenv("XDG_CONFIG_HOME", xdg->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
+    m_xdg.Set(xdg ? xdg->c_str() : nullptr);
     EXPECT_EQ(DefaultUserConfigDir(), folder) << xdg.value_or("<unset>");
   }
 }

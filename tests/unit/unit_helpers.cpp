@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
-#include <random>
 #include <sstream>
 
 #include "runtime/cp1252.h"
@@ -85,30 +84,6 @@ std::string NotAnInteger(std::string_view text) {
 
 std::string NotAFloat(std::string_view text) {
   return Quoted(text, "' n'est pas une valeur en virgule flottante correcte");
-}
-
-TempFolder::TempFolder() {
-  std::random_device seed;
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = info != nullptr ? info->name() : "unit";
-  m_path =
-      std::filesystem::temp_directory_path() / ("vermandol-" + name + "-" + std::to_string(seed()));
-  std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  // Tests take write access away from files and folders; give it back so all can go.
-  for (auto it = std::filesystem::recursive_directory_iterator(m_path, error);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_symlink(error)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, error);
-    }
-  }
-  std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, error);
-  std::filesystem::remove_all(m_path, error);
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {

@@ -35,19 +35,6 @@ inline const Thrown kNothing{"nothing", ""};
 std::string NotAnInteger(std::string_view text);
 std::string NotAFloat(std::string_view text);
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
-
 // The whole content of a file as bytes; "<missing>" when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);

@@ -13,6 +13,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -21,6 +22,11 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+# The waits and the end of a process are the X11 tests' own (tests/e2e).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import end_process  # noqa: E402
+from waits import wait_for  # noqa: E402
+
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
@@ -28,19 +34,6 @@ PR_SET_CHILD_SUBREAPER = 36
 
 class SessionError(RuntimeError):
     """The session could not be started; the message says which part and why."""
-
-
-def wait_for(condition, timeout=15.0, interval=0.05, what="condition"):
-    """Polls until condition() returns a true value, which it returns; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(
-                f"timed out after {timeout} s waiting for {what() if callable(what) else what}")
-        time.sleep(interval)
 
 
 def _end_with_parent():
@@ -247,13 +240,7 @@ class GnomeSession:
         # What the test started first, then the session's own processes in reverse order;
         # what remains (XWayland, the portals that the bus started) is killed after them.
         for _, process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(3)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process, 3)
             for pipe in (process.stdin, process.stdout):
                 if pipe:
                     pipe.close()

@@ -13,12 +13,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-# The controls' places and the notations, shared with the X11 tests.
+# The controls' places, the notations and the window's geometry, shared with the X11 tests.
 from harness import (EDIT1, EDIT2, FREE_SURFACE, PANEL2, PANEL4, PANEL_HEXA,  # noqa: E402,F401
-                     PANEL_HEXA_N, PANEL_HEXA_PV, PANEL_RVB, centre, rgb)
+                     PANEL_HEXA_N, PANEL_HEXA_PV, PANEL_RVB, centre, client_geometry, rgb)
 
-from gnome_session import wait_for  # noqa: E402
 from portal import ShareDialog  # noqa: E402
+from waits import wait_for, wait_for_clipboard, wait_for_one_colour  # noqa: E402
 
 __all__ = ["EDIT1", "EDIT2", "FREE_SURFACE", "PANEL2", "PANEL4", "PANEL_HEXA", "PANEL_HEXA_N",
            "PANEL_HEXA_PV", "PANEL_RVB", "Picker", "rgb"]
@@ -101,12 +101,7 @@ class Picker:
 
     def client_geometry(self):
         """Position and size of the client area on the screen: (left, top, width, height)."""
-        out = self.desktop.run(["xwininfo", "-id", self.window])
-        values = {key: int(value) for key, value in re.findall(
-            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)$",
-            out, re.M)}
-        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
-                values["Width"], values["Height"])
+        return client_geometry(self.desktop.run, self.window)
 
     def outer_geometry(self):
         """The window's rectangle with the frame that mutter draws, X11 pixels."""
@@ -197,17 +192,8 @@ class Picker:
 
     def wait_for_control_colour(self, rect, colour, timeout=10.0, what=None, inset=3):
         area = self.client_rect(rect, inset)
-        seen = {}
-
-        def shows(frame):
-            seen["last"] = frame.colours(area)
-            return seen["last"] == {tuple(colour)}
-
-        try:
-            self.desktop.screen.wait_for(shows, timeout, what=what or f"colour {colour}")
-        except AssertionError as error:
-            shown = sorted(seen["last"])[:6]
-            raise AssertionError(f"{error}; the control shows {shown}") from None
+        wait_for_one_colour(lambda frame: frame.colours(area), colour, timeout, what,
+                            wait=self.desktop.screen.wait_for)
 
     # The clipboard, as native Wayland programs read it: what the window puts on XWayland's
     # clipboard must reach them through mutter.
@@ -227,13 +213,4 @@ class Picker:
         wait_for(lambda: self.clipboard() == data, 10, what="the clipboard to hold the sentinel")
 
     def wait_for_clipboard(self, expected, timeout=10.0):
-        seen = {}
-
-        def holds():
-            seen["last"] = self.clipboard()
-            return seen["last"] == expected
-
-        try:
-            wait_for(holds, timeout, 0.1, what=f"clipboard {expected!r}")
-        except AssertionError as error:
-            raise AssertionError(f"{error}; it holds {seen['last']!r}") from None
+        wait_for_clipboard(self.clipboard, expected, timeout)
