@@ -386,6 +386,10 @@ int FormImpl::Left() const { return Window()->DeviceOuter().x(); }
 int FormImpl::Top() const { return Window()->DeviceOuter().y(); }
 int FormImpl::Width() const { return Window()->DeviceOuter().width(); }
 int FormImpl::Height() const { return Window()->DeviceOuter().height(); }
+Form::Rect FormImpl::OuterRect() const {
+  const QRect outer = Window()->DeviceOuter();
+  return {outer.x(), outer.y(), outer.width(), outer.height()};
+}
 int FormImpl::LayoutHeight() const { return LayoutLength(Height(), Window()->ScaleFactor()); }
 
 void FormImpl::SetVisible(bool visible) {

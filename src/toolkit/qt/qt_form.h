@@ -164,6 +164,7 @@ class FormImpl final : public ControlImpl<Form> {
   int Top() const override;
   int Width() const override;
   int Height() const override;
+  Rect OuterRect() const override;
   int LayoutHeight() const override;
   void SetVisible(bool visible) override;
   bool Visible() const override { return Window()->isVisible(); }
