@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "colour/colorref.h"
@@ -68,7 +69,12 @@ class TForm1 {
   std::unique_ptr<tk::Panel> Panel_hexa_n;
 
   // Sampling state.
-  std::string LastPositionText;
+  std::optional<os::Point> LastPosition;
+  // The time-left caption of the last tick and what it was made from: at rest it is the same
+  // at every tick, and is not formatted again.
+  std::string TimeLeftText;
+  double TimeLeftValue = -1;
+  char TimeLeftSeparator = 0;
   std::int32_t StillTicks = 0;
   std::int32_t CaptureX = 0;
   std::int32_t CaptureY = 0;

@@ -50,8 +50,9 @@ void TForm1::Timer1Timer() {
   // window manager draws: resting there would capture the window's own pixels. A window off the
   // screen (iconified, on another virtual desktop) covers none; asked last, as it may cost a
   // round trip to the window system.
+  const tk::Form::Rect outer = m_form->OuterRect();
   const os::Rect window =
-      m_platform.WindowToScreen({m_form->Left(), m_form->Top(), m_form->Width(), m_form->Height()});
+      m_platform.WindowToScreen({outer.left, outer.top, outer.width, outer.height});
   const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - window.left;
   const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - window.top;
   const bool overWindow =
@@ -68,20 +69,20 @@ void TForm1::Timer1Timer() {
   const std::int32_t sx = Scaled(p.x, ZoomPercent);
   const std::int32_t sy = Scaled(p.y, ZoomPercent);
   const ColorRef colour = ReadScreenPixel(sx, sy);
-  const std::string position = PositionText(p);
 
   // Taken in extended precision, as 0.05 s must give one tick, not a half rounded to none.
   // A delay too long for the count saturates at the 32-bit limits.
   std::int32_t captureTicks = RoundHalfEven(static_cast<long double>(CaptureDelay) * 10);
   if (captureTicks == 0) captureTicks = 40;
 
-  if (position != LastPositionText) {
-    Label1->SetCaption(position);
+  // The position's text differs exactly when the position does: it is made for a move only.
+  if (p != LastPosition) {
+    Label1->SetCaption(PositionText(p));
     // CLR_INVALID has all bits set, so a point without a pixel shows as white.
     Panel_s1->SetCaption(RgbText(colour));
     Panel_s2->SetCaption(HexText(colour));
     Panel4->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
-    LastPositionText = position;
+    LastPosition = p;
     StillTicks = 0;
   } else if (StillTicks <= captureTicks) {
     // With a saturated count the capture can never come; the count stops at the limit rather
@@ -108,7 +109,14 @@ void TForm1::Timer1Timer() {
   // Negative or not a number shows as nothing left. Clamped before it is stored as a double: a
   // count kept from an earlier delay can push a negative result beyond the double range.
   if (!(left > 0)) left = 0;
-  Label_temps->SetCaption(FormatFixed31(static_cast<double>(left), DecimalSeparator()) + " s");
+  const auto shown = static_cast<double>(left);
+  const char separator = DecimalSeparator();
+  if (shown != TimeLeftValue || separator != TimeLeftSeparator) {
+    TimeLeftText = FormatFixed31(shown, separator) + " s";
+    TimeLeftValue = shown;
+    TimeLeftSeparator = separator;
+  }
+  Label_temps->SetCaption(TimeLeftText);
 }
 
 }  // namespace vermandol

@@ -265,6 +265,15 @@ class Clipboard {
 // maximized rectangle, and sizes or positions set meanwhile apply once it is restored.
 class Form : public Control {
  public:
+  struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+  };
+  // Left, Top, Width and Height in one read, for a caller that needs all four at each tick.
+  virtual Rect OuterRect() const = 0;
   // The window's caption, exactly as set: nothing is appended to it.
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;

@@ -58,6 +58,23 @@ TEST_F(ToolkitContractTest, OnlyAShownWindowThatIsNotIconifiedIsOnTheScreen) {
   EXPECT_FALSE(form->OnScreen()) << "hidden";
 }
 
+// The one read of the outer rectangle that a tick makes gives what the four reads give, before
+// the window manager frames the window and after.
+TEST_F(ToolkitContractTest, OuterRectReadsLeftTopWidthAndHeightAtOnce) {
+  const auto fourReads = [&] {
+    return tk::Form::Rect{form->Left(), form->Top(), form->Width(), form->Height()};
+  };
+  form->SetBounds(40, 30, 300, 200);
+  EXPECT_EQ(form->OuterRect(), fourReads()) << "before the first showing";
+  driver->ShowAndActivate(*form);
+  EXPECT_EQ(form->OuterRect(), fourReads()) << "shown";
+  form->SetLeft(70);
+  form->SetHeight(150);
+  driver->ProcessEvents();
+  EXPECT_EQ(form->OuterRect(), fourReads()) << "moved and resized";
+  EXPECT_EQ(form->OuterRect().left, 70);
+}
+
 // Mouse events of the form come from its free surface only, even where a toolkit would hand a
 // control's unwanted event up to the form.
 TEST_F(ToolkitContractTest, FormMouseEventsOnlyOverTheFreeSurface) {

@@ -259,6 +259,21 @@ TEST_F(SamplingTest, CountdownUsesTheLocalesSeparator) {
   EXPECT_EQ(form->Label_temps->Caption(), "1,9 s");
 }
 
+// At rest the countdown shows the same text at every tick: it still comes back after the window
+// showed "--- s", and follows a separator changed meanwhile.
+TEST_F(SamplingTest, TheCountdownAtRestComesBackAfterTheWindowAndFollowsTheSeparator) {
+  form->CaptureDelay = 0;
+  TickAt(kRest);
+  EXPECT_EQ(form->Label_temps->Caption(), "0.0 s");
+  TickAt(ScreenPointOfClient(20, 20));
+  EXPECT_EQ(form->Label_temps->Caption(), "--- s");
+  TickAt(kRest);
+  EXPECT_EQ(form->Label_temps->Caption(), "0.0 s");
+  SetDecimalSeparator(',');
+  TickAt(kRest);
+  EXPECT_EQ(form->Label_temps->Caption(), "0,0 s");
+}
+
 TEST_F(SamplingTest, AFailingCursorReadShowsOneBoxAndTheNextTickTriesAgain) {
   TickAt(kRest);
   const std::string countdown = form->Label_temps->Caption();

@@ -170,6 +170,8 @@ class EditImpl final : public ControlImpl<Edit> {
   EditImpl(Toolkit& toolkit, FormImpl& form)
       : ControlImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow) {
     Field()->setFocusPolicy(Qt::StrongFocus);
+    // Every change of the text, typed or set, passes here before anything else hears of it.
+    QObject::connect(Field(), &QLineEdit::textChanged, Field(), [this] { m_text.reset(); });
     ApplyLook();
     Field()->show();
   }
@@ -178,7 +180,11 @@ class EditImpl final : public ControlImpl<Edit> {
   void SetText(const std::string& text) override {
     if (text != Text()) Field()->setText(FromCp(text));
   }
-  std::string Text() const override { return ToCp(Field()->text()); }
+  // Converted once per change of the field: a tick at rest compares the same text each time.
+  std::string Text() const override {
+    if (!m_text) m_text = ToCp(Field()->text());
+    return *m_text;
+  }
   void SetFocus() override {
     if (m_form != nullptr) m_form->MoveFocus(Field());
   }
@@ -225,6 +231,8 @@ class EditImpl final : public ControlImpl<Edit> {
 
  private:
   EditWidget* Field() const { return static_cast<EditWidget*>(Widget()); }
+
+  mutable std::optional<std::string> m_text;
 };
 
 EditWidget::EditWidget(QWidget* parent) : Themed<QLineEdit>(parent) {

@@ -19,6 +19,10 @@ class FormImpl final : public ControlImpl<Form> {
   int Top() const override { return WindowRect().top; }
   int Width() const override { return WindowRect().right - WindowRect().left; }
   int Height() const override { return WindowRect().bottom - WindowRect().top; }
+  Rect OuterRect() const override {
+    const RECT rect = WindowRect();
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  }
   void SetVisible(bool visible) override;
   bool Visible() const override { return m_hwnd != nullptr && IsWindowVisible(m_hwnd); }
 
