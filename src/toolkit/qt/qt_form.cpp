@@ -118,17 +118,25 @@ QPoint FormWidget::ScreenOrigin() const {
 }
 
 void FormWidget::FollowScreen() {
-  if (!m_everShown || ScaleFactor() == m_laidOutFactor) return;
-  m_laidOutFactor = ScaleFactor();
-  if (m_rescalePending) return;
+  if (!m_everShown || m_rescalePending) return;
   m_rescalePending = true;
+  // Judged once the events at hand are handled: while the window manager frames the window,
+  // Qt may count it on another screen for a configure or two and then take it back.
   QTimer::singleShot(0, this, [this] {
     m_rescalePending = false;
+    if (ScaleFactor() == m_laidOutFactor) return;
+    // While a request of ours is being carried out (the first framing among them), Qt's
+    // geometry may be one it has not renewed for the new screen, or a passing one of the
+    // reparenting: the place asked for, in device pixels, stands. Later a move is the user's.
+    const QPoint asked = m_laidOutOrigin + (m_outerPos - m_laidOutOrigin) * m_laidOutFactor;
+    const bool settling = m_appliedAt && Clock::Now() - *m_appliedAt < kSettle;
+    m_laidOutFactor = ScaleFactor();
+    m_laidOutOrigin = ScreenOrigin();
     if (HeldByWindowManager()) {
       m_applyOnRestore = true;
       return;
     }
-    ResizeKeeping(Outer().topLeft());
+    ResizeKeeping(settling ? LogicalOf(asked) : Outer().topLeft());
   });
 }
 
@@ -220,6 +228,7 @@ void FormWidget::ApplyOuterPosition() {
 void FormWidget::FollowGeometry(QEvent::Type type) {
   if (type == QEvent::Show && !m_everShown) {
     m_laidOutFactor = ScaleFactor();
+    m_laidOutOrigin = ScreenOrigin();
     m_everShown = true;
     // A frame published after the window manager's last move of the window comes with no
     // geometry event: it is followed once Qt has read it.

@@ -129,7 +129,9 @@ class FormWidget final : public QWidget, public WidgetLink {
   bool m_adaptPending = false;
   bool m_reapplyPending = false;
   bool m_rescalePending = false;
+  // The factor and the screen origin of the pixels that m_outerPos is in.
   qreal m_laidOutFactor = 1.0;
+  QPoint m_laidOutOrigin;
   // The program asked for a geometry while the window manager held the window.
   bool m_applyOnRestore = false;
   // When the program last asked for an outer geometry, once shown.
