@@ -156,6 +156,17 @@ QSize FormWidget::DeviceSizeAsked() const {
           DeviceLength(m_outer.height(), ScaleFactor())};
 }
 
+bool FormWidget::PlacedAsAsked() const {
+  if (Outer().topLeft() != m_outerPos) return false;
+  // At a fractional factor not every device pixel has a place in Qt's pixels.
+  const qreal factor = ScaleFactor();
+  if (factor == 1.0 || factor != std::floor(factor)) return true;
+  QRect outer;
+  QPoint client;
+  if (!ReadNative(outer, client)) return true;
+  return outer.topLeft() == DeviceOf(m_outerPos);
+}
+
 bool FormWidget::SizeAsAsked() const {
   if (ScaleFactor() == 1.0) return Outer().size() == m_outer;
   QRect outer;
@@ -279,12 +290,12 @@ void FormWidget::FollowGeometry(QEvent::Type type) {
   if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
     // The window system may still report a geometry from before our last request (the
     // window manager's own configure while it frames the window): what we asked for stands.
-    if (!m_reapplyPending && (!SizeAsAsked() || Outer().topLeft() != m_outerPos)) {
+    if (!m_reapplyPending && (!SizeAsAsked() || !PlacedAsAsked())) {
       m_reapplyPending = true;
       QTimer::singleShot(0, this, [this] {
         m_reapplyPending = false;
         if (HeldByWindowManager()) return;
-        if (!SizeAsAsked() || Outer().topLeft() != m_outerPos) {
+        if (!SizeAsAsked() || !PlacedAsAsked()) {
           // Putting back what was asked does not lengthen the time given to the window
           // system: at a fractional scale Qt's rounding may never meet the request exactly,
           // and each try would start another round.

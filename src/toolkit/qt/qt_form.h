@@ -94,6 +94,9 @@ class FormWidget final : public QWidget, public WidgetLink {
   // Compared in device pixels where the X server tells them: Qt's device-independent ones
   // round a fitted size away at a fractional scale or with a frame side of odd width.
   bool SizeAsAsked() const;
+  // The outer position asked for, in Qt's pixels and, at a whole factor, in the X server's
+  // device pixels too: there Qt's pixels hide a window a device pixel off its place.
+  bool PlacedAsAsked() const;
   // Within what Qt's rounding of each side of the frame and of the client area can make. A
   // maximized window has no request of the program pending, and Qt keeps the normal frame's
   // sides around it (a frame beyond the screen): there the X server's geometry is the one.
