@@ -157,6 +157,10 @@ bool QtColorDialog::Run(ColorRef& color, std::array<std::uint32_t, 16>& custom,
 
 QtToolkit::QtToolkit(int& argc, char** argv) {
   if (QCoreApplication::instance() == nullptr) {
+    // Qt's own event loop rather than GLib's: nothing here needs GLib (the dialogs are Qt's
+    // own), and each of the ten wake-ups a second costs less without it. A user's own setting
+    // stands.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     m_application = std::make_unique<QApplication>(argc, argv);
   }
   KeepQtSettingsOffDisk();
