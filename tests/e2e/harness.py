@@ -43,6 +43,11 @@ def centre(rect):
     return left + width // 2, top + height // 2
 
 
+def device(length, factor):
+    """A layout length in device pixels: the nearest pixel, halves away from zero."""
+    return int(length * factor + 0.5)
+
+
 def settings_bytes(*entries):
     """The settings file as the program writes it: 20 lines ending in CR LF."""
     lines = list(entries) + [""] * (SETTINGS_LINES - len(entries))

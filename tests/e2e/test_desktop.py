@@ -7,7 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import SCREEN_HEIGHT, SCREEN_WIDTH, SessionTest, settings_bytes, wait_for
+from harness import (SCREEN_HEIGHT, SCREEN_WIDTH, SessionTest, device, settings_bytes, wait_for,
+                     wait_stable)
 from xwatch import MapWatcher
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
@@ -20,27 +21,32 @@ class FirstFrameTest(SessionTest):
     def test_the_window_is_mapped_as_the_activation_leaves_it(self):
         # The frame is learnt before the map: the client area is mapped with what the outer
         # size leaves inside it, and keeps that size; the layout's height and caption must
-        # never reach the screen.
-        for view, height in (("maxi", 330), ("mini", 148)):
-            with self.subTest(view):
-                s = self.session()
-                s.write_settings(settings_bytes("2000", view, "clair", "0"))
-                watcher = MapWatcher(s.env["DISPLAY"])
-                self.addCleanup(watcher.stop)
-                s.start()
-                # The watcher runs behind: its record is complete once it has seen the final
-                # caption that start() awaited.
-                def final_caption_seen():
-                    life = watcher.window(s.window)
-                    return life if life and life.titles and life.titles[-1] == CAPTION else None
+        # never reach the screen. On a scaled screen too, where a frame side of one device
+        # pixel has no exact place in Qt's own pixels.
+        for factor in (1, 1.5, 2):
+            for view, height in (("maxi", 330), ("mini", 148)):
+                with self.subTest(factor=factor, view=view):
+                    s = self.session(scale=factor, env={"QT_SCALE_FACTOR": str(factor)})
+                    s.write_settings(settings_bytes("2000", view, "clair", "0"))
+                    watcher = MapWatcher(s.env["DISPLAY"])
+                    self.addCleanup(watcher.stop)
+                    s.start()
+                    # The watcher runs behind: its record is complete once it has seen the
+                    # final caption that start() awaited.
+                    def final_caption_seen():
+                        life = watcher.window(s.window)
+                        return life if life and life.titles[-1:] == [CAPTION] else None
 
-                life = wait_for(final_caption_seen, what="the watcher to see the final caption")
-                left, right, top, bottom = s.frame_extents()
-                client = (296 - left - right, height - top - bottom)
-                self.assertEqual(life.mapped, (CAPTION, *client))
-                self.assertEqual(life.titles, [CAPTION])
-                self.assertEqual(life.sizes, [client])
-                self.assertEqual(s.outer_size(), (296, height))
+                    life = wait_for(final_caption_seen, what="the watcher to see the caption")
+                    left, right, top, bottom = s.frame_extents()
+                    outer = (device(296, factor), device(height, factor))
+                    client = (outer[0] - left - right, outer[1] - top - bottom)
+                    self.assertEqual(life.mapped, (CAPTION, *client))
+                    self.assertEqual(life.titles, [CAPTION])
+                    # Once settled: no size of Qt's rounding came in between.
+                    wait_stable(s.outer_rect, what="the window to settle")
+                    self.assertEqual(watcher.window(s.window).sizes, [client])
+                    self.assertEqual(s.outer_size(), outer)
 
 
 class WindowClassTest(SessionTest):

@@ -3,18 +3,13 @@ monitors of different factors side by side."""
 
 import unittest
 
-from harness import (PANEL_HEXA_N, PANEL_MINI, Session, SessionTest, settings_bytes, wait_for,
-                     wait_stable)
+from harness import (PANEL_HEXA_N, PANEL_MINI, Session, SessionTest, device, settings_bytes,
+                     wait_for, wait_stable)
 
 LAYOUT_SIZE = (300, 374)
 WIDTH, FULL_HEIGHT, COMPACT_HEIGHT = 296, 330, 148
 # The command panels' background in the light scheme.
 PANEL_BACKGROUND = (210, 210, 210)
-
-
-def device(length, factor):
-    """A layout length in device pixels: the nearest pixel, halves away from zero."""
-    return int(length * factor + 0.5)
 
 
 class CompactRoundTripTest(SessionTest):

@@ -42,11 +42,24 @@ QMargins FormWidget::Frame() const {
 }
 
 void FormWidget::LearnFrame() {
-  if (m_everShown || HeldByWindowManager() || ScaleFactor() != 1.0) return;
+  if (m_everShown || HeldByWindowManager()) return;
   QMargins device;
   if (!m_native.RequestExtents(static_cast<std::uintptr_t>(winId()), device)) return;
-  m_firstFrame = device;
+  m_firstDeviceFrame = device;
+  // In Qt's pixels, rounded side by side as Qt rounds the frame it reads once shown.
+  const qreal factor = ScaleFactor();
+  m_firstFrame = QMargins(qRound(device.left() / factor), qRound(device.top() / factor),
+                          qRound(device.right() / factor), qRound(device.bottom() / factor));
   ResizeKeeping(m_outerPos);
+}
+
+void FormWidget::ShowFirst() {
+  if (m_everShown || !m_mapAt || !HasNativeWindow()) {
+    show();
+    return;
+  }
+  m_native.MapAt(static_cast<std::uintptr_t>(internalWinId()), *m_mapAt, [this] { show(); });
+  m_mapAt.reset();
 }
 
 void FormWidget::SetOuterSize(QSize outer) {
@@ -55,7 +68,7 @@ void FormWidget::SetOuterSize(QSize outer) {
     m_applyOnRestore = true;
     return;
   }
-  ResizeKeeping(Outer().topLeft());
+  ResizeKeeping(NativeRequestPending() ? m_outerPos : Outer().topLeft());
 }
 
 void FormWidget::SetOuterPosition(QPoint topLeft) {
@@ -89,6 +102,7 @@ QPoint FormWidget::LogicalOf(QPoint device) const {
 }
 
 QRect FormWidget::DeviceOuter() const {
+  if (NativeRequestPending()) return *m_nativeAsked;
   const QRect scaled = ScaledOuter();
   QRect outer;
   QPoint client;
@@ -97,11 +111,20 @@ QRect FormWidget::DeviceOuter() const {
 }
 
 QPoint FormWidget::DeviceClientOrigin() const {
+  if (NativeRequestPending()) {
+    QMargins frame;
+    if (m_native.Margins(static_cast<std::uintptr_t>(internalWinId()), frame))
+      return m_nativeAsked->topLeft() + QPoint(frame.left(), frame.top());
+  }
   const QRect scaled = ScaledOuter();
   QRect outer;
   QPoint client;
   if (ReadNative(outer, client) && Near(outer, scaled)) return client;
   return DeviceOf(geometry().topLeft());
+}
+
+bool FormWidget::NativeRequestPending() const {
+  return m_nativeAsked && m_appliedAt && Clock::Now() - *m_appliedAt < kSettle;
 }
 
 bool FormWidget::HasNativeWindow() const {
@@ -157,14 +180,17 @@ QSize FormWidget::DeviceSizeAsked() const {
 }
 
 bool FormWidget::PlacedAsAsked() const {
-  if (Outer().topLeft() != m_outerPos) return false;
-  // At a fractional factor not every device pixel has a place in Qt's pixels.
+  const bool inQt = Outer().topLeft() == m_outerPos;
   const qreal factor = ScaleFactor();
-  if (factor == 1.0 || factor != std::floor(factor)) return true;
+  if (factor == 1.0) return inQt;
   QRect outer;
   QPoint client;
-  if (!ReadNative(outer, client)) return true;
-  return outer.topLeft() == DeviceOf(m_outerPos);
+  const bool read = ReadNative(outer, client);
+  const bool inDevice = read && outer.topLeft() == DeviceOf(m_outerPos);
+  // At a fractional factor not every device pixel has a place in Qt's pixels, and a window
+  // placed in device pixels (as the first map places it) may have none in Qt's.
+  if (factor != std::floor(factor)) return inQt || inDevice;
+  return inQt && (!read || inDevice);
 }
 
 bool FormWidget::SizeAsAsked() const {
@@ -195,6 +221,11 @@ bool FormWidget::HeldByWindowManager() const {
 
 void FormWidget::ResizeKeeping(QPoint frameTopLeft) {
   m_frame = Frame();
+  if (m_everShown && PlaceNatively(QRect(DeviceOf(frameTopLeft), DeviceSizeAsked()))) {
+    m_outerPos = frameTopLeft;
+    m_appliedAt = Clock::Now();
+    return;
+  }
   m_applying = true;
   const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
                      std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
@@ -203,13 +234,21 @@ void FormWidget::ResizeKeeping(QPoint frameTopLeft) {
     // equals the client area's present one is taken by openbox for an old client fault and
     // ignored, and a window mapped where its frame belongs would stay there.
     setGeometry(QRect(frameTopLeft + QPoint(m_frame.left(), m_frame.top()), client));
-    // Qt's frame sides are rounded to its device-independent pixels (a side of 1 pixel
-    // counts 2 at a scale of 2): on a scaled screen the frame's own place follows, which
-    // Qt offsets by the sides in device pixels. It differs from the client area's place
-    // just asked for, so openbox takes it.
-    if (ScaleFactor() != 1.0) {
+    if (ScaleFactor() != 1.0 && m_everShown) {
+      // Qt's frame sides are rounded to its device-independent pixels (a side of 1 pixel
+      // counts 2 at a scale of 2): the frame's own place follows, which Qt offsets by the
+      // sides in device pixels.
       windowHandle()->setFramePosition(frameTopLeft);
-      m_native.ResizeOuter(static_cast<std::uintptr_t>(internalWinId()), DeviceSizeAsked());
+    } else if (ScaleFactor() != 1.0) {
+      // Not mapped yet: the client area's exact place and size in device pixels, which the
+      // map keeps. Qt's window takes the widget's geometry now, or the showing would ask for
+      // it again after this.
+      windowHandle()->setGeometry(geometry());
+      const QMargins& f = m_firstDeviceFrame;
+      const QRect exact(DeviceOf(frameTopLeft) + QPoint(f.left(), f.top()),
+                        DeviceSizeAsked().shrunkBy(f));
+      if (m_native.PlaceUnmapped(static_cast<std::uintptr_t>(internalWinId()), exact))
+        m_mapAt = exact;
     }
   } else {
     resize(client);
@@ -219,8 +258,28 @@ void FormWidget::ResizeKeeping(QPoint frameTopLeft) {
   if (m_everShown) m_appliedAt = Clock::Now();
 }
 
+bool FormWidget::PlaceNatively(const QRect& outer) {
+  // At a factor of 1 Qt's pixels are the device's and Qt places the window exactly itself.
+  if (ScaleFactor() == 1.0 || !HasNativeWindow() ||
+      !m_native.PlaceOuter(static_cast<std::uintptr_t>(internalWinId()), outer))
+    return false;
+  m_nativeAsked = outer;
+  return true;
+}
+
 void FormWidget::ApplyOuterPosition() {
   const QPoint target = m_outerPos;
+  if (m_everShown) {
+    QRect now;
+    QPoint client;
+    const QSize size = m_nativeAsked                ? m_nativeAsked->size()
+                       : ReadNative(now, client) ? now.size()
+                                                 : DeviceSizeAsked();
+    if (PlaceNatively(QRect(DeviceOf(target), size))) {
+      m_appliedAt = Clock::Now();
+      return;
+    }
+  }
   m_applying = true;
   if (!m_everShown && HasNativeWindow()) {
     // No frame yet: the client area stands where the frame will (put right once shown).
@@ -541,7 +600,7 @@ void ShowForm(Form& form, bool quitOnClose) {
   window->SetQuitOnClose(quitOnClose);
   window->ActivateOnce();
   window->LearnFrame();
-  window->show();
+  window->ShowFirst();
   // Without a window manager nobody activates a new window: ask for it.
   window->activateWindow();
 }

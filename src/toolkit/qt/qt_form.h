@@ -36,9 +36,11 @@ class FormWidget final : public QWidget, public WidgetLink {
   // Before the first showing: the frame that the window manager will draw, so that the window
   // is mapped where and as large as it stays. Without an answer the frame is taken in once the
   // window is shown, and the client area gives way then.
-  // On a scaled screen the window is placed in Qt's own pixels, in which a frame side of one
-  // device pixel has no exact place before the map: there the frame is taken in after it.
+  // On a scaled screen the client area is placed in device pixels, in which Qt's own pixels
+  // give a frame side of one device pixel no exact place.
   void LearnFrame();
+  // Shows the window; the first time, mapped where LearnFrame placed it.
+  void ShowFirst();
   void SetOuterSize(QSize outer);
   void SetOuterPosition(QPoint topLeft);
   // What the program asked for, followed by the user's moves and resizes: a frame that is
@@ -109,6 +111,14 @@ class FormWidget final : public QWidget, public WidgetLink {
   // is (a resize alone lets some window systems move it).
   void ResizeKeeping(QPoint frameTopLeft);
   void ApplyOuterPosition();
+  // On a scaled screen, the outer rectangle in device pixels is asked of the X server itself:
+  // Qt's own pixels reach neither every place nor every size, and each request of Qt's with
+  // its rounded size would show for a moment. False where Qt places the window.
+  bool PlaceNatively(const QRect& outer);
+  // Until the window manager has carried out such a request and Qt has read the outcome, Qt's
+  // geometry and the server's may be the old ones: what was asked is what the window reads
+  // back meanwhile.
+  bool NativeRequestPending() const;
   // The window manager's frame becomes known only after the window is shown: the outer size
   // and position asked for stay, and the client area gives way. Otherwise a move or a resize
   // is the user's (or the program's) and becomes the new outer geometry. A maximized window is
@@ -126,6 +136,11 @@ class FormWidget final : public QWidget, public WidgetLink {
   QSize m_outer;
   QMargins m_frame;
   QMargins m_firstFrame;
+  QMargins m_firstDeviceFrame;
+  // The client area in device pixels that the first map keeps, on a scaled screen.
+  std::optional<QRect> m_mapAt;
+  // The outer rectangle last asked of the X server in device pixels (see PlaceNatively).
+  std::optional<QRect> m_nativeAsked;
   mutable bool m_framedByQt = false;
   bool m_everShown = false;
   bool m_applying = false;

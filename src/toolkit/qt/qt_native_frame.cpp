@@ -24,6 +24,32 @@ struct Freed {
   ~Freed() { std::free(reply); }
 };
 
+// WM_NORMAL_HINTS: the fields, and the flags that say which of them hold.
+constexpr int kHintFields = 18;
+constexpr int kHintFlags = 0, kHintX = 1, kHintY = 2, kHintWidth = 3, kHintHeight = 4,
+              kHintGravity = 17;
+constexpr std::uint32_t kUserPosition = 1u << 0, kUserSize = 1u << 1, kResizeSteps = 1u << 6,
+                        kBaseSize = 1u << 8, kGravity = 1u << 9;
+// The client area stays where it stands when the frame is put around it.
+constexpr std::uint32_t kStaticGravity = 10;
+
+// Reads the window's size hints, lets edit change them and writes them back if it says so.
+template <class Edit>
+void EditSizeHints(xcb_connection_t* c, xcb_window_t id, Edit edit) {
+  const Freed<xcb_get_property_reply_t> hints{xcb_get_property_reply(
+      c,
+      xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0,
+                       kHintFields),
+      nullptr)};
+  std::uint32_t fields[kHintFields] = {};
+  if (hints.reply != nullptr && hints.reply->format == 32 &&
+      xcb_get_property_value_length(hints.reply) == kHintFields * 4)
+    std::memcpy(fields, xcb_get_property_value(hints.reply), sizeof fields);
+  if (edit(fields))
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, kHintFields, fields);
+}
+
 }  // namespace
 
 NativeFrame::NativeFrame() {
@@ -91,36 +117,45 @@ bool NativeFrame::Read(std::uintptr_t window, QRect& outer, QPoint& client) {
   return true;
 }
 
-bool NativeFrame::ResizeOuter(std::uintptr_t window, QSize outer) {
-  QRect now;
+bool NativeFrame::Margins(std::uintptr_t window, QMargins& device) {
+  QRect outer;
   QPoint client;
-  if (!Read(window, now, client)) return false;
-  const QSize frame = now.size() - m_clientSize;
-  const QSize wanted = (outer - frame).expandedTo(QSize(1, 1));
-  // Asked even when the server has that size now: a request of Qt's that the window manager
-  // has not carried out yet would come after the server's answer and replace it.
+  if (!Read(window, outer, client)) return false;
+  const QPoint beyond = client + QPoint(m_clientSize.width(), m_clientSize.height());
+  device = QMargins(client.x() - outer.x(), client.y() - outer.y(),
+                    outer.x() + outer.width() - beyond.x(),
+                    outer.y() + outer.height() - beyond.y());
+  return true;
+}
+
+bool NativeFrame::PlaceOuter(std::uintptr_t window, const QRect& outer) {
+  QMargins frame;
+  if (!Margins(window, frame)) return false;
+  const QRect client(outer.topLeft() + QPoint(frame.left(), frame.top()),
+                     outer.size().shrunkBy(frame).expandedTo(QSize(1, 1)));
   xcb_connection_t* c = Connection(m_connection);
   const auto id = static_cast<xcb_window_t>(window);
   // Qt asks the window manager for sizes in steps of the scale (2 device pixels at 2, with a
-  // frame of odd height no outer size is even); the steps are taken back before each request,
-  // as Qt writes them again with each geometry of its own.
-  const Freed<xcb_get_property_reply_t> hints{xcb_get_property_reply(
-      c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
-      nullptr)};
-  constexpr std::uint32_t kResizeSteps = 1u << 6, kBaseSize = 1u << 8;
-  if (hints.reply != nullptr && hints.reply->format == 32 &&
-      xcb_get_property_value_length(hints.reply) == 18 * 4) {
-    std::uint32_t fields[18];
-    std::memcpy(fields, xcb_get_property_value(hints.reply), sizeof fields);
-    if ((fields[0] & (kResizeSteps | kBaseSize)) != 0) {
-      fields[0] &= ~(kResizeSteps | kBaseSize);
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
-                          XCB_ATOM_WM_SIZE_HINTS, 32, 18, fields);
-    }
-  }
-  const std::uint32_t values[] = {static_cast<std::uint32_t>(wanted.width()),
-                                  static_cast<std::uint32_t>(wanted.height())};
-  xcb_configure_window(c, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  // frame of odd height no outer size is even), and may have asked for its position to be the
+  // frame's: the steps are taken back, and the position asked for is the client area's.
+  EditSizeHints(c, id, [](std::uint32_t* fields) {
+    const bool exact = (fields[kHintFlags] & (kResizeSteps | kBaseSize)) == 0 &&
+                       (fields[kHintFlags] & kGravity) != 0 &&
+                       fields[kHintGravity] == kStaticGravity;
+    if (exact) return false;
+    fields[kHintFlags] = (fields[kHintFlags] & ~(kResizeSteps | kBaseSize)) | kGravity;
+    fields[kHintGravity] = kStaticGravity;
+    return true;
+  });
+  // Asked even when the server has that rectangle now: a request of Qt's that the window
+  // manager has not carried out yet would come after the server's answer and replace it.
+  const std::uint32_t values[] = {
+      static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
+      static_cast<std::uint32_t>(client.width()), static_cast<std::uint32_t>(client.height())};
+  xcb_configure_window(c, id,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
   xcb_flush(c);
   m_valid = false;
   return true;
@@ -191,6 +226,47 @@ bool NativeFrame::RequestExtents(std::uintptr_t window, QMargins& extents) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
+}
+
+bool NativeFrame::PlaceUnmapped(std::uintptr_t window, const QRect& client) {
+  if (m_connection == nullptr || window == 0) return false;
+  xcb_connection_t* c = Connection(m_connection);
+  const std::uint32_t values[] = {
+      static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
+      static_cast<std::uint32_t>(std::max(1, client.width())),
+      static_cast<std::uint32_t>(std::max(1, client.height()))};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(c);
+  m_valid = false;
+  return true;
+}
+
+void NativeFrame::MapAt(std::uintptr_t window, const QRect& client,
+                        const std::function<void()>& map) {
+  if (m_connection == nullptr || window == 0) {
+    map();
+    return;
+  }
+  xcb_connection_t* c = Connection(m_connection);
+  // Held for a round trip or two: Qt's showing waits for nobody but the server.
+  xcb_grab_server(c);
+  map();
+  EditSizeHints(c, static_cast<xcb_window_t>(window), [&client](std::uint32_t* fields) {
+    fields[kHintFlags] &= ~(kResizeSteps | kBaseSize);
+    fields[kHintFlags] |= kUserPosition | kUserSize | kGravity;
+    fields[kHintX] = static_cast<std::uint32_t>(client.x());
+    fields[kHintY] = static_cast<std::uint32_t>(client.y());
+    fields[kHintWidth] = static_cast<std::uint32_t>(client.width());
+    fields[kHintHeight] = static_cast<std::uint32_t>(client.height());
+    fields[kHintGravity] = kStaticGravity;
+    return true;
+  });
+  xcb_ungrab_server(c);
+  xcb_flush(c);
+  m_valid = false;
 }
 
 bool NativeFrame::Viewable(std::uintptr_t window) {

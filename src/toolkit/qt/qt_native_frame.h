@@ -24,14 +24,25 @@ class NativeFrame final : public QAbstractNativeEventFilter {
   // False where there is no X server to ask (another Qt platform, or the window is unknown).
   bool Read(std::uintptr_t window, QRect& outer, QPoint& client);
   void Invalidate() { m_valid = false; }
-  // Asks for the client area that gives the outer size, in device pixels, with the frame the
-  // window has now: Qt's own sizes are whole device-independent pixels, which at 1.5 or with a
-  // frame of odd height reach no outer size exactly. False where there is no X server.
-  bool ResizeOuter(std::uintptr_t window, QSize outer);
+  // The frame's sides around the client area as the server has them now, in device pixels.
+  bool Margins(std::uintptr_t window, QMargins& device);
+  // Asks for the outer rectangle in device pixels, with the frame the window has now: the
+  // client area's place and size inside it. Qt's own sizes are whole device-independent
+  // pixels, which at 1.5 or with a frame of odd height reach no outer size exactly. False
+  // where there is no X server.
+  bool PlaceOuter(std::uintptr_t window, const QRect& outer);
   // Asks the window manager for the frame it will draw around a window not mapped yet, and
   // waits a little for the answer: left, top, right, bottom in device pixels. False without an
   // answer (no X server, a window manager that does not offer it or does not answer in time).
   bool RequestExtents(std::uintptr_t window, QMargins& extents);
+  // Puts a window not mapped yet at its client area's rectangle in device pixels: on a scaled
+  // screen Qt's own pixels reach only some of them.
+  bool PlaceUnmapped(std::uintptr_t window, const QRect& client);
+  // Maps the window through map() (Qt's showing) and gives the window manager size hints by
+  // which it keeps the rectangle placed as it is: Qt writes resize steps of the scale with the
+  // map, and a window manager that takes them in rounds an odd size down. The server is held
+  // meanwhile, so that the window manager reads the hints only once they are these.
+  void MapAt(std::uintptr_t window, const QRect& client, const std::function<void()>& map);
   // False when the X server shows none of the window: it or its frame is unmapped, or it lies
   // on another virtual desktop than the one in view. True where there is no X server to ask.
   bool Viewable(std::uintptr_t window);
