@@ -272,7 +272,8 @@ void FormWidget::ApplyOuterPosition() {
   if (m_everShown) {
     QRect now;
     QPoint client;
-    const QSize size = m_nativeAsked                ? m_nativeAsked->size()
+    // The size a request still under way gives it, else the one it has.
+    const QSize size = NativeRequestPending()    ? m_nativeAsked->size()
                        : ReadNative(now, client) ? now.size()
                                                  : DeviceSizeAsked();
     if (PlaceNatively(QRect(DeviceOf(target), size))) {

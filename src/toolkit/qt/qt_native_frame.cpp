@@ -38,8 +38,7 @@ template <class Edit>
 void EditSizeHints(xcb_connection_t* c, xcb_window_t id, Edit edit) {
   const Freed<xcb_get_property_reply_t> hints{xcb_get_property_reply(
       c,
-      xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0,
-                       kHintFields),
+      xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kHintFields),
       nullptr)};
   std::uint32_t fields[kHintFields] = {};
   if (hints.reply != nullptr && hints.reply->format == 32 &&
@@ -48,6 +47,18 @@ void EditSizeHints(xcb_connection_t* c, xcb_window_t id, Edit edit) {
   if (edit(fields))
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, kHintFields, fields);
+}
+
+// The client window's place and size, in device pixels.
+void ConfigureClient(xcb_connection_t* c, xcb_window_t id, const QRect& client) {
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(client.x()),
+                                  static_cast<std::uint32_t>(client.y()),
+                                  static_cast<std::uint32_t>(std::max(1, client.width())),
+                                  static_cast<std::uint32_t>(std::max(1, client.height()))};
+  xcb_configure_window(c, id,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
 }
 
 }  // namespace
@@ -122,9 +133,9 @@ bool NativeFrame::Margins(std::uintptr_t window, QMargins& device) {
   QPoint client;
   if (!Read(window, outer, client)) return false;
   const QPoint beyond = client + QPoint(m_clientSize.width(), m_clientSize.height());
-  device = QMargins(client.x() - outer.x(), client.y() - outer.y(),
-                    outer.x() + outer.width() - beyond.x(),
-                    outer.y() + outer.height() - beyond.y());
+  device =
+      QMargins(client.x() - outer.x(), client.y() - outer.y(),
+               outer.x() + outer.width() - beyond.x(), outer.y() + outer.height() - beyond.y());
   return true;
 }
 
@@ -149,13 +160,7 @@ bool NativeFrame::PlaceOuter(std::uintptr_t window, const QRect& outer) {
   });
   // Asked even when the server has that rectangle now: a request of Qt's that the window
   // manager has not carried out yet would come after the server's answer and replace it.
-  const std::uint32_t values[] = {
-      static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
-      static_cast<std::uint32_t>(client.width()), static_cast<std::uint32_t>(client.height())};
-  xcb_configure_window(c, id,
-                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                           XCB_CONFIG_WINDOW_HEIGHT,
-                       values);
+  ConfigureClient(c, id, client);
   xcb_flush(c);
   m_valid = false;
   return true;
@@ -231,14 +236,7 @@ bool NativeFrame::RequestExtents(std::uintptr_t window, QMargins& extents) {
 bool NativeFrame::PlaceUnmapped(std::uintptr_t window, const QRect& client) {
   if (m_connection == nullptr || window == 0) return false;
   xcb_connection_t* c = Connection(m_connection);
-  const std::uint32_t values[] = {
-      static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
-      static_cast<std::uint32_t>(std::max(1, client.width())),
-      static_cast<std::uint32_t>(std::max(1, client.height()))};
-  xcb_configure_window(c, static_cast<xcb_window_t>(window),
-                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                           XCB_CONFIG_WINDOW_HEIGHT,
-                       values);
+  ConfigureClient(c, static_cast<xcb_window_t>(window), client);
   xcb_flush(c);
   m_valid = false;
   return true;
