@@ -8,22 +8,18 @@
 #include "bare_sample.h"
 
 int main(int argc, char** argv) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
+  const auto screen = vermandol::bench::OpenBareScreen();
+  if (!screen) {
     std::fprintf(stderr, "bare_sampler: cannot open the X display\n");
     return 1;
   }
-  const int screen = DefaultScreen(display);
-  const Window root = RootWindow(display, screen);
-  const int width = DisplayWidth(display, screen);
-  const int height = DisplayHeight(display, screen);
   const long ticks = argc > 1 ? std::atol(argv[1]) * 10 : -1;
 
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
   volatile unsigned long sink = 0;
   for (long i = 0; ticks < 0 || i < ticks; ++i) {
-    sink = sink + vermandol::bench::BareSample(display, root, width, height);
+    sink = sink + vermandol::bench::BareSample(*screen);
     next.tv_nsec += 100'000'000;
     if (next.tv_nsec >= 1'000'000'000) {
       next.tv_nsec -= 1'000'000'000;
@@ -31,6 +27,6 @@ int main(int argc, char** argv) {
     }
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
   }
-  XCloseDisplay(display);
+  XCloseDisplay(screen->display);
   return 0;
 }

@@ -11,26 +11,21 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
+  const auto screen = vermandol::bench::OpenBareScreen();
+  if (!screen) {
     std::fprintf(stderr, "qt_sampler: cannot open the X display\n");
     return 1;
   }
-  const int screen = DefaultScreen(display);
-  const Window root = RootWindow(display, screen);
-  const int width = DisplayWidth(display, screen);
-  const int height = DisplayHeight(display, screen);
   QWidget window;
   window.resize(300, 200);
   window.show();
   volatile unsigned long sink = 0;
   QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    sink = sink + vermandol::bench::BareSample(display, root, width, height);
-  });
+  QObject::connect(&timer, &QTimer::timeout,
+                   [&] { sink = sink + vermandol::bench::BareSample(*screen); });
   timer.start(100);
   if (argc > 1) QTimer::singleShot(std::atoi(argv[1]) * 1000, &app, &QCoreApplication::quit);
   const int code = QApplication::exec();
-  XCloseDisplay(display);
+  XCloseDisplay(screen->display);
   return code;
 }

@@ -8,19 +8,16 @@ namespace vermandol::bench {
 namespace {
 
 void BM_BareSample(benchmark::State& state) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
+  const auto screen = OpenBareScreen();
+  if (!screen) {
     state.SkipWithError("no X display");
     return;
   }
-  const int screen = DefaultScreen(display);
-  const Window root = RootWindow(display, screen);
-  const int width = DisplayWidth(display, screen);
-  const int height = DisplayHeight(display, screen);
-  XWarpPointer(display, None, root, 0, 0, 0, 0, width / 4, height / 4);
-  XSync(display, False);
-  for (auto _ : state) benchmark::DoNotOptimize(BareSample(display, root, width, height));
-  XCloseDisplay(display);
+  XWarpPointer(screen->display, None, screen->root, 0, 0, 0, 0, screen->width / 4,
+               screen->height / 4);
+  XSync(screen->display, False);
+  for (auto _ : state) benchmark::DoNotOptimize(BareSample(*screen));
+  XCloseDisplay(screen->display);
 }
 BENCHMARK(BM_BareSample)->UseRealTime();
 

@@ -50,9 +50,7 @@ void TForm1::Timer1Timer() {
   // window manager draws: resting there would capture the window's own pixels. A window off the
   // screen (iconified, on another virtual desktop) covers none; asked last, as it may cost a
   // round trip to the window system.
-  const tk::Form::Rect outer = m_form->OuterRect();
-  const os::Rect window =
-      m_platform.WindowToScreen({outer.left, outer.top, outer.width, outer.height});
+  const os::Rect window = m_platform.WindowToScreen(m_form->OuterRect());
   const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - window.left;
   const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - window.top;
   const bool overWindow =

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colour/colorref.h"
+#include "runtime/rect.h"
 
 namespace vermandol::os {
 
@@ -19,13 +20,7 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = vermandol::Rect;
 
 // The few operating-system calls the window makes: the cursor, one screen pixel, the monitors
 // and the topmost state. Every coordinate is in device pixels of the screen.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colour/colorref.h"
+#include "runtime/rect.h"
 
 // The small GUI toolkit the window is written against: a form and its controls with exactly
 // the properties, events and edge behaviours that the window's handlers rely on. One
@@ -265,13 +266,7 @@ class Clipboard {
 // maximized rectangle, and sizes or positions set meanwhile apply once it is restored.
 class Form : public Control {
  public:
-  struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-  };
+  using Rect = vermandol::Rect;
   // Left, Top, Width and Height in one read, for a caller that needs all four at each tick.
   virtual Rect OuterRect() const = 0;
   // The window's caption, exactly as set: nothing is appended to it.

@@ -36,9 +36,8 @@ constexpr int kWaitMilliseconds = 5000;
 // Longer than any wait of a test inside a box it opened.
 constexpr int kModalLimitMilliseconds = 4 * kWaitMilliseconds;
 
-// One application object for the whole test program, made before the first toolkit and never
-// destroyed: Qt does not take well to a second one in the same process.
-// The application, made once for the whole test program, and a toolkit on it.
+// A toolkit on the one application object of the whole test program, made before the first
+// toolkit and never destroyed: Qt does not take well to a second one in the same process.
 std::unique_ptr<tk::Toolkit> CreateToolkitOnApplication() {
   static int argc = 1;
   static char name[] = "vermandol";
