@@ -26,6 +26,8 @@ class FakePlatform : public Platform {
   std::vector<Point> cursorMoves;
   std::vector<Point> pixelReads;
   std::vector<std::uintptr_t> topmostWindows;
+  // Each pause (false) and resume (true) of sampling that the window announced.
+  std::vector<bool> samplingSwitches;
 
   Point CursorPos() override;
   bool GetCursorPos(Point& position) override;
@@ -35,6 +37,7 @@ class FakePlatform : public Platform {
   Rect MonitorOf(const Rect& rect) override;
   void SetTopmost(std::uintptr_t nativeWindow) override;
   std::string UnavailableReason() override;
+  void SetSamplingActive(bool active) override { samplingSwitches.push_back(active); }
 };
 
 }  // namespace vermandol::os

@@ -143,6 +143,13 @@ class WaylandPlatform final : public Platform {
     if (m_portalAnswered) m_x11->SetTopmost(nativeWindow);
   }
 
+  // The stream runs only while the window samples: a still screen then costs the compositor
+  // nothing, whatever the window shows (its caret, its countdown).
+  void SetSamplingActive(bool active) override {
+    m_sampling = active;
+    if (m_stream != nullptr) m_stream->SetActive(active);
+  }
+
   // The permission is asked once the window is up, and any refusal is said then.
   std::string UnavailableReason() override { return {}; }
 
@@ -266,6 +273,7 @@ class WaylandPlatform final : public Platform {
       Fail(message + Utf8ToCp1252(". Relancez Vermandol pour réessayer.") + kX11Advice);
     };
     m_stream->onStreaming = [this] { m_imageCheck.start(kImageCheckMs); };
+    m_stream->SetActive(m_sampling);
     std::string error;
     if (!m_stream->Connect(fd, stream.node, error))
       Fail(Utf8ToCp1252("PipeWire ne répond pas (") + error +
@@ -291,6 +299,7 @@ class WaylandPlatform final : public Platform {
   bool m_failureShown = false;
   std::uintptr_t m_window = 0;
   bool m_portalAnswered = false;
+  bool m_sampling = true;
   Point m_origin;
   QSize m_streamArea;
   QTimer m_imageCheck;
