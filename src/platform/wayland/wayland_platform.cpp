@@ -150,6 +150,11 @@ class WaylandPlatform final : public Platform {
     if (m_stream != nullptr) m_stream->SetActive(active);
   }
 
+  // The window goes through XWayland, whose clients the desktop's settings reach as on X11.
+  std::optional<std::chrono::milliseconds> CaretBlinkTimeout() override {
+    return m_x11->CaretBlinkTimeout();
+  }
+
   // The permission is asked once the window is up, and any refusal is said then.
   std::string UnavailableReason() override { return {}; }
 

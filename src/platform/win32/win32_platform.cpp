@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -21,6 +23,10 @@ std::string SystemErrorText(DWORD code) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
   return text;
 }
+
+// SPI_GETCARETTIMEOUT, of Windows 10 1709, which the headers declare only for a program that
+// requires that version.
+constexpr UINT kGetCaretTimeout = 0x2022;
 
 class Win32Platform final : public Platform {
  public:
@@ -75,6 +81,14 @@ class Win32Platform final : public Platform {
   }
 
   std::string UnavailableReason() override { return {}; }
+
+  // The user's caret timeout; none where the system has no such setting (before Windows 10
+  // 1709, and under wine).
+  std::optional<std::chrono::milliseconds> CaretBlinkTimeout() override {
+    DWORD timeout = 0;
+    if (!SystemParametersInfoA(kGetCaretTimeout, 0, &timeout, 0)) return std::nullopt;
+    return std::chrono::milliseconds(timeout);
+  }
 };
 
 }  // namespace

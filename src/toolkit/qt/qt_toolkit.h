@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/control_rules.h"
+#include "toolkit/qt/qt_caret.h"
 #include "toolkit/toolkit.h"
 
 class QApplication;
@@ -70,6 +71,9 @@ class QtToolkit final : public Toolkit {
   void SetTitle(const std::string& title) override { m_title = title; }
   std::string Title() const override { return m_title; }
   void SetIdentity(const Picture& icon, const std::string& desktopFileId) override;
+  void SetCaretTimeout(std::optional<std::chrono::milliseconds> timeout) override {
+    m_caret.SetTimeout(timeout);
+  }
 
   std::unique_ptr<Form> CreateForm() override;
   std::unique_ptr<Label> CreateLabel(Form& parent) override;
@@ -92,6 +96,7 @@ class QtToolkit final : public Toolkit {
  private:
   std::unique_ptr<QApplication> m_application;
   std::unique_ptr<QTranslator> m_qtTranslation;
+  QtCaretRest m_caret;
   std::string m_title;
   QtClipboard m_clipboard;
   QPointer<QWidget> m_mainWindow;
