@@ -13,9 +13,9 @@ using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 template <class Call>
-Call Lookup(const char* library, const char* name) {
-  HMODULE module = GetModuleHandleA(library);
-  if (module == nullptr) module = LoadLibraryA(library);
+Call Lookup(const wchar_t* library, const char* name) {
+  HMODULE module = GetModuleHandleW(library);
+  if (module == nullptr) module = LoadLibraryW(library);
   if (module == nullptr) return nullptr;
   return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
@@ -35,8 +35,8 @@ int ToLayout(int device, int dpi) {
 }
 
 int WindowDpi(HWND window) {
-  static const auto forWindow = Lookup<GetDpiForWindowCall>("user32.dll", "GetDpiForWindow");
-  static const auto forMonitor = Lookup<GetDpiForMonitorCall>("shcore.dll", "GetDpiForMonitor");
+  static const auto forWindow = Lookup<GetDpiForWindowCall>(L"user32.dll", "GetDpiForWindow");
+  static const auto forMonitor = Lookup<GetDpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
   if (forWindow != nullptr && window != nullptr) {
     if (const UINT dpi = forWindow(window); dpi > 0) return static_cast<int>(dpi);
   }

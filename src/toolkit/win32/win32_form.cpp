@@ -20,7 +20,7 @@ constexpr UINT kFirstActivation = WM_APP + 1;
 FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtnFace) {
   RegisterClasses();
   // The system's default place and size, until the owner gives the window its own.
-  CreateWindowExA(0, kFormClass, "",
+  CreateWindowExW(0, kFormClass, L"",
                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
                   CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, Instance(),
                   static_cast<ControlCore*>(this));
@@ -88,17 +88,9 @@ bool FormImpl::OnScreen() const {
          cloaked == 0;
 }
 
-void FormImpl::SetCaption(const std::string& caption) {
-  if (m_hwnd != nullptr) SetWindowTextA(m_hwnd, caption.c_str());
-}
+void FormImpl::SetCaption(const std::string& caption) { SetWindowTextTo(m_hwnd, caption); }
 
-std::string FormImpl::Caption() const {
-  if (m_hwnd == nullptr) return {};
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_hwnd)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::string FormImpl::Caption() const { return WindowText(m_hwnd); }
 
 void FormImpl::LookChanged() {
   Invalidate();
@@ -219,7 +211,7 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!m_activated) {
         m_activated = true;
         // Run once the activation is complete, not inside it.
-        PostMessageA(m_hwnd, kFirstActivation, 0, 0);
+        PostMessageW(m_hwnd, kFirstActivation, 0, 0);
       }
       return 0;
     case kFirstActivation:

@@ -40,7 +40,7 @@ class FormImpl final : public ControlImpl<Form> {
   int ClientOriginY() const override { return ClientOrigin().y; }
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
   void Close() override {
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, WM_CLOSE, 0, 0);
+    if (m_hwnd != nullptr) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
   }
   bool OnScreen() const override;
 
