@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "message_box_recorder.h"
 #include "runtime/cp1252_win32.h"
+#include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace vermandol::test {
@@ -261,6 +262,10 @@ class Win32Driver final : public Driver {
     Activate(WindowOf(form));
   }
 
+  double Factor(tk::Form& form) override {
+    return tk::win32::FactorAt(tk::win32::WindowDpi(WindowOf(form)));
+  }
+
   tk::Control* FocusedControl(tk::Form& form) override {
     const HWND focus = GetFocus();
     if (focus == nullptr || !IsChild(WindowOf(form), focus)) return nullptr;
@@ -380,7 +385,8 @@ class Win32Driver final : public Driver {
   // mouse through, else the form itself.
   void SendMouseInForm(tk::Form& form, int clientX, int clientY, UINT message, WPARAM flags) {
     const HWND window = WindowOf(form);
-    POINT screen{clientX, clientY};
+    const int dpi = tk::win32::WindowDpi(window);
+    POINT screen{tk::win32::ToDevice(clientX, dpi), tk::win32::ToDevice(clientY, dpi)};
     ClientToScreen(window, &screen);
     HWND target = window;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;

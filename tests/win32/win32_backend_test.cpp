@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
+#include "toolkit/control_rules.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 // The Win32 platform and the behaviours of the Win32 toolkit that the window's tests cannot see
@@ -274,6 +276,7 @@ TEST_P(DpiChangeTest, LaysTheWindowOutAgainAtTheNewDpi) {
   const DpiChange& change = GetParam();
   tk::win32::Win32Toolkit toolkit;
   auto form = toolkit.CreateForm();
+  form->SetBounds(0, 0, 296, 330);
   auto panel = toolkit.CreatePanel(*form);
   panel->SetBounds(2, 80, 110, 29);
   auto label = toolkit.CreateLabel(*form);
@@ -325,6 +328,51 @@ INSTANTIATE_TEST_SUITE_P(Dpi, DpiChangeTest,
                          [](const testing::TestParamInfo<DpiChange>& row) {
                            return std::to_string(row.param.dpi);
                          });
+
+// Windows stretches the rounded device size by the ratio of the two DPIs: from one fractional
+// factor to another it misses the layout's size by a pixel (413 high at 120 dpi gives 496 at
+// 144, not 495). The window answers with the layout's size before the change and takes it as
+// the change comes, from monitor to monitor and through both views, while a size the user
+// dragged becomes the layout's.
+TEST(Win32Toolkit, DpiChangesKeepTheOuterSizeTheLayoutsStretched) {
+  tk::win32::Win32Toolkit toolkit;
+  auto form = toolkit.CreateForm();
+  form->SetBounds(40, 30, 296, 330);
+  const HWND window = WindowOf(*form);
+  int dpi = 96;
+  // The system's rectangle for a window moved onto a monitor of `next` dpi.
+  const auto change = [&](int next, int layoutWidth, int layoutHeight) {
+    SCOPED_TRACE(std::to_string(dpi) + " to " + std::to_string(next) + " dpi");
+    const double factor = next / 96.0;
+    const tk::DeviceSize outer = tk::OuterDeviceSize(layoutWidth, layoutHeight, factor);
+    SIZE asked{MulDiv(form->Width(), next, dpi), MulDiv(form->Height(), next, dpi)};
+    EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, next, reinterpret_cast<LPARAM>(&asked)));
+    EXPECT_EQ(asked.cx, outer.width);
+    EXPECT_EQ(asked.cy, outer.height);
+    RECT suggested{form->Left() + 7, form->Top() + 5, 0, 0};
+    suggested.right = suggested.left + MulDiv(form->Width(), next, dpi);
+    suggested.bottom = suggested.top + MulDiv(form->Height(), next, dpi);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next),
+                 reinterpret_cast<LPARAM>(&suggested));
+    dpi = next;
+    const tk::Form::Rect rect = form->OuterRect();
+    EXPECT_EQ((std::array<int, 4>{rect.left, rect.top, rect.width, rect.height}),
+              (std::array<int, 4>{suggested.left, suggested.top, outer.width, outer.height}));
+    EXPECT_EQ(form->LayoutHeight(), layoutHeight);
+    // The compact view and back.
+    form->SetHeight(148);
+    EXPECT_EQ(form->Height(), tk::DeviceLength(148, factor));
+    EXPECT_EQ(form->LayoutHeight(), 148);
+    form->SetHeight(layoutHeight);
+    EXPECT_EQ(form->Height(), outer.height);
+  };
+  for (const int next : {120, 144, 168, 192, 120, 96}) change(next, 296, 330);
+
+  // The user drags the frame to 300 x 350 layout pixels at 144 dpi.
+  change(144, 296, 330);
+  SetWindowPos(window, nullptr, 0, 0, 450, 525, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  change(192, 300, 350);
+}
 
 TEST(Win32Toolkit, ClipboardThatAnotherWindowHoldsCannotBeOpened) {
   tk::win32::Win32Toolkit toolkit;

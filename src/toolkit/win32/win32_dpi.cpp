@@ -22,17 +22,15 @@ Call Lookup(const wchar_t* library, const char* name) {
 
 }  // namespace
 
-int ToDevice(int layout, int dpi) {
-  return DeviceLength(layout, static_cast<double>(dpi) / kLayoutDpi);
-}
+double FactorAt(int dpi) { return static_cast<double>(dpi) / kLayoutDpi; }
+
+int ToDevice(int layout, int dpi) { return DeviceLength(layout, FactorAt(dpi)); }
 
 int FontHeightAt(int layoutHeight, int dpi) {
   return static_cast<int>(static_cast<std::int64_t>(layoutHeight) * dpi / kLayoutDpi);
 }
 
-int ToLayout(int device, int dpi) {
-  return LayoutLength(device, static_cast<double>(dpi) / kLayoutDpi);
-}
+int ToLayout(int device, int dpi) { return LayoutLength(device, FactorAt(dpi)); }
 
 int WindowDpi(HWND window) {
   static const auto forWindow = Lookup<GetDpiForWindowCall>(L"user32.dll", "GetDpiForWindow");
