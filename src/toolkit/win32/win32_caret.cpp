@@ -50,14 +50,14 @@ void Win32CaretRest::DrawStill() {
   if (dc == nullptr) return;
   // The edit makes its caret one line of its font high.
   const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(m_field, WM_GETFONT, 0, 0)));
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_field, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   DWORD width = 1;
-  if (!SystemParametersInfoA(SPI_GETCARETWIDTH, 0, &width, 0) || width == 0) width = 1;
+  if (!SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0) || width == 0) width = 1;
   // The colours the field paints its text with, as its parent answers the field itself.
-  SendMessageA(GetParent(m_field), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+  SendMessageW(GetParent(m_field), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                reinterpret_cast<LPARAM>(m_field));
   const HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
   m_drawn = {at.x, at.y, at.x + static_cast<LONG>(width), at.y + metrics.tmHeight};
