@@ -230,47 +230,34 @@ TEST(CaretRest, RestsOnceTheTimeoutHasPassedSinceTheLastKeyOrClick) {
   const StoppedClock clock;
   RecordingCaret caret;
   caret.SetTimeout(milliseconds(5000));
-  enum class Event { FocusIn, Input, FocusOut, Check };
+  using Caret = tk::CaretRest;
   struct Step {
     const char* name;
     int advance;
-    Event event;
+    void (Caret::*event)();
     bool blinking;
     std::vector<std::string> calls;
   };
   const Step steps[] = {
-      {"a check without the focus", 9000, Event::Check, true, {}},
-      {"a key without the focus", 0, Event::Input, true, {}},
-      {"the focus", 0, Event::FocusIn, true, {"check"}},
-      {"just before the timeout", 4999, Event::Check, true, {}},
-      {"a key", 0, Event::Input, true, {}},
-      {"the first timeout, counted from the key", 4999, Event::Check, true, {}},
-      {"the timeout", 1, Event::Check, false, {"rest", "no check"}},
-      {"later checks", 60000, Event::Check, false, {}},
-      {"a click", 0, Event::Input, true, {"blink", "check"}},
-      {"the timeout again", 5000, Event::Check, false, {"rest", "no check"}},
-      {"the focus leaves a resting caret", 0, Event::FocusOut, true, {"blink"}},
-      {"the focus comes back", 0, Event::FocusIn, true, {"check"}},
-      {"the focus leaves a blinking caret", 0, Event::FocusOut, true, {"no check"}},
+      {"a check without the focus", 9000, &Caret::Check, true, {}},
+      {"a key without the focus", 0, &Caret::Input, true, {}},
+      {"the focus", 0, &Caret::FocusIn, true, {"check"}},
+      {"just before the timeout", 4999, &Caret::Check, true, {}},
+      {"a key", 0, &Caret::Input, true, {}},
+      {"the first timeout, counted from the key", 4999, &Caret::Check, true, {}},
+      {"the timeout", 1, &Caret::Check, false, {"rest", "no check"}},
+      {"later checks", 60000, &Caret::Check, false, {}},
+      {"a click", 0, &Caret::Input, true, {"blink", "check"}},
+      {"the timeout again", 5000, &Caret::Check, false, {"rest", "no check"}},
+      {"the focus leaves a resting caret", 0, &Caret::FocusOut, true, {"blink"}},
+      {"the focus comes back", 0, &Caret::FocusIn, true, {"check"}},
+      {"the focus leaves a blinking caret", 0, &Caret::FocusOut, true, {"no check"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     caret.calls.clear();
     Clock::Advance(milliseconds(step.advance));
-    switch (step.event) {
-      case Event::FocusIn:
-        caret.FocusIn();
-        break;
-      case Event::Input:
-        caret.Input();
-        break;
-      case Event::FocusOut:
-        caret.FocusOut();
-        break;
-      case Event::Check:
-        caret.Check();
-        break;
-    }
+    (caret.*step.event)();
     EXPECT_EQ(caret.Blinking(), step.blinking);
     EXPECT_EQ(caret.calls, step.calls);
   }
