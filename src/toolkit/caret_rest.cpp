@@ -3,7 +3,7 @@
 namespace vermandol::tk {
 
 void CaretRest::SetTimeout(std::optional<std::chrono::milliseconds> timeout) {
-  m_timeout = timeout && *timeout > std::chrono::milliseconds::zero() ? *timeout : kDefaultTimeout;
+  m_timeout = timeout && *timeout >= std::chrono::milliseconds::zero() ? *timeout : kDefaultTimeout;
 }
 
 void CaretRest::FocusIn() { Wake(); }

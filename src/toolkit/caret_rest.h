@@ -23,7 +23,8 @@ class CaretRest {
   CaretRest(const CaretRest&) = delete;
   CaretRest& operator=(const CaretRest&) = delete;
 
-  // The desktop's timeout; without one, or with none above zero, the default.
+  // The desktop's timeout; without one, or with a negative one, the default. Zero is GTK's "do
+  // not blink": the caret rests at its first check.
   void SetTimeout(std::optional<std::chrono::milliseconds> timeout);
   std::chrono::milliseconds Timeout() const { return m_timeout; }
 

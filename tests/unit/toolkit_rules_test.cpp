@@ -263,11 +263,11 @@ TEST(CaretRest, RestsOnceTheTimeoutHasPassedSinceTheLastKeyOrClick) {
   }
 }
 
-TEST(CaretRest, TheDesktopsTimeoutWhenItGivesOneAboveZero) {
+TEST(CaretRest, TheDesktopsTimeoutUnlessItIsNegative) {
   using std::chrono::milliseconds;
   const std::pair<std::optional<milliseconds>, milliseconds> cases[] = {
       {std::nullopt, milliseconds(10000)},
-      {milliseconds(0), milliseconds(10000)},
+      {milliseconds(0), milliseconds(0)},
       {milliseconds(-1), milliseconds(10000)},
       {milliseconds(5000), milliseconds(5000)},
       {milliseconds(2147483647000), milliseconds(2147483647000)},

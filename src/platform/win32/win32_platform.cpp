@@ -85,10 +85,11 @@ class Win32Platform final : public Platform {
   std::string UnavailableReason() override { return {}; }
 
   // The user's caret timeout; none where the system has no such setting (before Windows 10
-  // 1709, and under wine).
+  // 1709, and under wine). A 0, whose meaning Windows does not document, counts as none.
   std::optional<std::chrono::milliseconds> CaretBlinkTimeout() override {
     DWORD timeout = 0;
-    if (!SystemParametersInfoW(kGetCaretTimeout, 0, &timeout, 0)) return std::nullopt;
+    if (!SystemParametersInfoW(kGetCaretTimeout, 0, &timeout, 0) || timeout == 0)
+      return std::nullopt;
     return std::chrono::milliseconds(timeout);
   }
 };
