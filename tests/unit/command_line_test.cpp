@@ -114,7 +114,7 @@ TEST(CommandLine, SaysWhatIsWrong) {
       {{"--pick=1"}, "Vermandol : l'option --pick ne prend pas de valeur"},
       {{"--help=no"}, "Vermandol : l'option --help ne prend pas de valeur"},
       {{"--copy"}, "Vermandol : --copy ne va qu'avec --pick ou --at"},
-      {{"--format=css"}, "Vermandol : --format ne va qu'avec --pick ou --at"},
+      {{"--format=css"}, "Vermandol : --format ne va qu'avec --pick, --at ou --history"},
       {{"--pick", "--at", "1,1"}, "Vermandol : --pick et --at ne vont pas ensemble"},
       {{"-platform"}, "Vermandol : l'option -platform attend une valeur"},
       // The message stays one line whatever the argument holds.
