@@ -92,8 +92,8 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app) {
   return std::string("ligne de commande incorrecte : ") + error.what();
 }
 
-constexpr std::string_view kFlags[] = {"--help", "--version", "--pick", "--copy",
-                                       "--clear-history", "--no-history"};
+constexpr std::string_view kFlags[] = {"--help", "--version",       "--pick",
+                                       "--copy", "--clear-history", "--no-history"};
 // The options whose value may come as the next argument.
 constexpr std::string_view kValued[] = {"--at", "--format", "--export", "--export-format"};
 
@@ -305,7 +305,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const char* chosen = nullptr;
   for (const auto& verb : verbs) {
     if (!verb.given) continue;
-    if (chosen != nullptr) return fail(std::string(chosen) + " et " + verb.name + " ne vont pas ensemble");
+    if (chosen != nullptr)
+      return fail(std::string(chosen) + " et " + verb.name + " ne vont pas ensemble");
     chosen = verb.name;
     commandLine.action = verb.action;
   }

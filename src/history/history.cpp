@@ -1,5 +1,6 @@
 #include "history/history.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -45,13 +46,15 @@ std::optional<Point> Position(std::string_view text) {
   return Point{*x, *y};
 }
 
+// A line edited by hand may hold more blanks than the one written.
 std::optional<HistoryEntry> Entry(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t";
   std::vector<std::string_view> fields;
-  while (!line.empty()) {
-    const std::size_t space = line.find(' ');
-    fields.push_back(line.substr(0, space));
-    if (space == std::string_view::npos) break;
-    line.remove_prefix(space + 1);
+  for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string_view::npos;
+       start = line.find_first_not_of(kBlanks, start)) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+    fields.push_back(line.substr(start, end - start));
+    start = end;
   }
   if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
   if (fields[0].size() != 7 || !fields[0].starts_with('#')) return std::nullopt;
@@ -93,8 +96,8 @@ std::string FormatUtcTime(std::chrono::sys_seconds time) {
 std::optional<std::chrono::sys_seconds> ParseUtcTime(std::string_view text) {
   using namespace std::chrono;
   // YYYY-MM-DDTHH:MM:SSZ
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':' || text[19] != 'Z')
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z')
     return std::nullopt;
   const int y = FixedDigits(text, 0, 4), mo = FixedDigits(text, 5, 2), d = FixedDigits(text, 8, 2);
   const int h = FixedDigits(text, 11, 2), mi = FixedDigits(text, 14, 2),

@@ -38,7 +38,8 @@ std::optional<std::chrono::sys_seconds> ParseUtcTime(std::string_view text);
 //   #FF8000 2024-05-01T12:30:00Z
 std::string FormatHistory(const std::vector<HistoryEntry>& entries);
 // The entries of such a text, in its order, at most kHistoryLimit; a line that is no entry is
-// skipped, the others kept. A line may end in CR LF.
+// skipped, the others kept. A line may end in CR LF, and its fields be separated by several
+// spaces or tabs.
 std::vector<HistoryEntry> ParseHistory(std::string_view bytes);
 
 }  // namespace vermandol

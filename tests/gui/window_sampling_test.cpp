@@ -165,8 +165,8 @@ TEST_F(SamplingTest, ATypedColourBetweenTheRestsCapturesRecordsTheNextOneAgain) 
   TickAt(kRest);
   TickAt(kRest);
   const ColorRef rested = ColourAt(kRest.x, kRest.y);
-  EXPECT_EQ(recorded, (std::vector<Recorded>{
-                          {rested, kRest}, {0x00C8050C, std::nullopt}, {rested, kRest}}));
+  EXPECT_EQ(recorded,
+            (std::vector<Recorded>{{rested, kRest}, {0x00C8050C, std::nullopt}, {rested, kRest}}));
 }
 
 TEST_F(SamplingTest, TicksOverTheWindowShowThePositionAndChangeNoState) {
