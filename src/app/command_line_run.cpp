@@ -111,7 +111,7 @@ int CommandLineRun::Deliver(ColorRef colour, std::optional<os::Point> where) {
   const std::string text = FormatColour(colour, m_commandLine.format);
   std::string line = text;
   if (!m_commandLine.contrast.empty())
-    line += " " + ContrastText(ContrastRatio(colour, m_commandLine.contrast.front()));
+    line.append(" ").append(ContrastText(ContrastRatio(colour, m_commandLine.contrast.front())));
   WriteOutput(line + "\n");
   int status = 0;
   if (m_clipboard != nullptr)

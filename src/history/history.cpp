@@ -11,11 +11,10 @@ namespace vermandol {
 namespace {
 
 // Two or four digits, written with leading zeros.
-std::string Digits(int value, int width) {
+std::string Digits(int value, std::size_t width) {
   std::string text = std::to_string(value);
-  return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
-                     '0') +
-         text;
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
 }
 
 // Exactly `width` decimal digits at `at`; -1 when they are not.
@@ -113,10 +112,13 @@ std::optional<std::chrono::sys_seconds> ParseUtcTime(std::string_view text) {
 std::string FormatHistory(const std::vector<HistoryEntry>& entries) {
   std::string text;
   for (const HistoryEntry& entry : entries) {
-    text += HexText(entry.colour) + " " + FormatUtcTime(entry.time);
+    text.append(HexText(entry.colour)).append(" ").append(FormatUtcTime(entry.time));
     if (entry.where)
-      text += " " + std::to_string(entry.where->x) + "," + std::to_string(entry.where->y);
-    text += "\n";
+      text.append(" ")
+          .append(std::to_string(entry.where->x))
+          .append(",")
+          .append(std::to_string(entry.where->y));
+    text.append("\n");
   }
   return text;
 }

@@ -17,7 +17,7 @@ namespace {
 // its start is read.
 constexpr std::size_t kMaxRead = 1 << 20;
 // Another picker holds the lock for one read and one write of a small file.
-constexpr std::chrono::milliseconds kLockPatience{3000};
+constexpr std::chrono::milliseconds kLockPatience{1000};
 
 // The file's bytes; empty for a missing file, nothing when it is there but cannot be read.
 std::optional<std::string> ReadBytes(const fs::path& path) {

@@ -4,7 +4,7 @@ import os
 import unittest
 
 from harness import (EDIT3, PANEL4, PANEL_MINI, PANEL_SOMBRE, SCREEN_HEIGHT, SCREEN_WIDTH,
-                     SessionTest, rgb, settings_bytes, wait_for)
+                     SessionTest, rgb, settings_bytes, wait_for, xbm_quarter_tile)
 
 # A bare stretch of the window's own background, in both views.
 BACKGROUND = (40, 32, 40, 12)
@@ -98,18 +98,6 @@ class ScaleFactorTest(SessionTest):
 
         s.close_window()
         self.assertEqual(s.read_settings(), settings_bytes("2000", "maxi", "clair", "2"))
-
-
-def xbm_quarter_tile(size):
-    """An X bitmap of size x size whose top left quarter is set."""
-    rows = []
-    for y in range(size):
-        bits = [1 if x < size // 2 and y < size // 2 else 0 for x in range(size)]
-        for start in range(0, size, 8):
-            rows.append(sum(bit << i for i, bit in enumerate(bits[start:start + 8])))
-    data = ",".join(f"0x{byte:02x}" for byte in rows)
-    return (f"#define tile_width {size}\n#define tile_height {size}\n"
-            f"static unsigned char tile_bits[] = {{\n{data}}};\n")
 
 
 if __name__ == "__main__":

@@ -108,6 +108,7 @@ TEST_F(HistoryFile, ALockHeldElsewhereKeepsTheWriteOut) {
 TEST_F(HistoryFile, WritersAtTheSameMomentLoseNoCapture) {
   constexpr int kWriters = 8, kEach = 12;
   std::vector<std::thread> writers;
+  writers.reserve(kWriters);
   for (int w = 0; w < kWriters; ++w)
     writers.emplace_back([this, w] {
       for (int i = 0; i < kEach; ++i)
