@@ -17,7 +17,7 @@ namespace {
 
 // The file named in a message, or why there is none.
 std::string Shown(const std::filesystem::path& file) {
-  if (file.empty()) return "(ni XDG_STATE_HOME ni HOME ne donnent de dossier)";
+  if (file.empty()) return "(l'environnement ne nomme aucun dossier où le garder)";
   return "« " + files::PathToUtf8(file) + " »";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "colour/colorref.h"
 #include "command_line/command_line.h"

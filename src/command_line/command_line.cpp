@@ -172,9 +172,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   };
 
   // Qt's options go to the toolkit; the options that take a value are joined to it, so that a
-  // negative coordinate is not read as an option.
-  // --history's value and --contrast's one or two colours are read here, as CLI11 takes no
-  // value that may be left out nor one of several arguments.
+  // negative coordinate is not read as an option. --history's value and --contrast's one or two
+  // colours are read here, as CLI11 takes no value that may be left out nor one of several
+  // arguments.
   std::vector<std::string> ours;
   std::vector<std::string> history, contrast;
   int historyGiven = 0, contrastGiven = 0;
@@ -331,9 +331,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage : vermandol [--pick [--contrast=COULEUR] | --at X,Y] [--format=NOTATION] [--copy]\n"
+  return "Usage : vermandol [--pick [--contrast=COULEUR] | --at X,Y] [--format=NOTATION]\n"
+         "                  [--copy] [--no-history]\n"
          "        vermandol --history[=N] [--format=NOTATION]\n"
-         "        vermandol --export=FICHIER [--export-format=FORMAT] | --clear-history\n"
+         "        vermandol --export=FICHIER [--export-format=FORMAT]\n"
+         "        vermandol --clear-history\n"
          "        vermandol --contrast COULEUR COULEUR\n"
          "Sans option, ouvre la fenêtre de Vermandol.\n"
          "\n"
@@ -346,26 +348,27 @@ std::string UsageText() {
          "                     hex par défaut\n"
          "  --copy             met aussi la couleur dans le presse-papiers, où elle reste\n"
          "                     après la fin du programme\n"
-         "  --history[=N]      écrit les couleurs capturées, la plus récente d'abord (les N\n"
-         "                     plus récentes)\n"
+         "  --history[=N]      écrit les couleurs capturées, la plus récente d'abord\n"
+         "                     (les N plus récentes)\n"
          "  --export=FICHIER   écrit l'historique en palette, au format de l'extension du\n"
          "                     fichier (" +
          PaletteFormatNames() +
          ") ;\n"
          "                     - pour la sortie standard, avec --export-format=FORMAT\n"
          "  --clear-history    vide l'historique\n"
-         "  --no-history       n'enregistre pas les captures de cette fois\n"
+         "  --no-history       avec --pick ou la fenêtre : rien n'entre dans l'historique\n"
          "  --contrast A B     écrit le rapport de contraste WCAG de deux couleurs et les\n"
-         "                     niveaux atteints (AA, AAA ; AA-grand, AAA-grand : grand texte) ;\n"
-         "                     avec --pick, --contrast=B l'écrit après la couleur choisie\n"
+         "                     niveaux atteints : AA, AAA, et pour le grand texte\n"
+         "                     AA-grand, AAA-grand ; avec --pick, --contrast=B l'écrit\n"
+         "                     après la couleur choisie\n"
          "  -h, --help         affiche cette aide\n"
          "  --version          affiche la version\n"
          "\n"
          "Exemples : vermandol --pick --copy ; vermandol --at 100,200 --format=oklch ;\n"
          "vermandol --export=couleurs.gpl ; vermandol --contrast \"#777777\" FFFFFF\n"
          "État de sortie : 0 couleur écrite, 1 aucune couleur (fenêtre fermée avant une\n"
-         "capture, point hors des écrans, écran illisible) ou fichier illisible, 2 ligne de\n"
-         "commande incorrecte.\n";
+         "capture, point hors des écrans, écran illisible), historique illisible ou\n"
+         "fichier impossible à écrire, 2 ligne de commande incorrecte.\n";
 }
 
 std::string UsageHint() { return "Essayez « vermandol --help »."; }
