@@ -1,19 +1,18 @@
 #include "colour/formats.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 #include "colour/colour_spaces.h"
 #include "colour/notation.h"
+#include "runtime/names.h"
 
 namespace vermandol {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, ColourFormat>, 6> kFormats{{
+constexpr NameTable<ColourFormat, 6> kFormats{{
     {"hex", ColourFormat::Hex},
     {"hex-bare", ColourFormat::HexBare},
     {"rgb", ColourFormat::Rgb},
@@ -72,19 +71,10 @@ std::string Oklch(ColorRef c) {
 }  // namespace
 
 std::optional<ColourFormat> ColourFormatNamed(std::string_view name) {
-  for (const auto& [formatName, format] : kFormats)
-    if (formatName == name) return format;
-  return std::nullopt;
+  return ValueNamed(kFormats, name);
 }
 
-std::string ColourFormatNames() {
-  std::string names;
-  for (const auto& entry : kFormats) {
-    if (!names.empty()) names += ", ";
-    names += entry.first;
-  }
-  return names;
-}
+std::string ColourFormatNames() { return NamesOf(kFormats); }
 
 std::string FormatColour(ColorRef colour, ColourFormat format) {
   const ColorRef c = MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour));

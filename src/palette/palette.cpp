@@ -1,17 +1,17 @@
 #include "palette/palette.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "colour/notation.h"
+#include "runtime/names.h"
 
 namespace vermandol {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PaletteFormat>, 5> kFormats{{
+constexpr NameTable<PaletteFormat, 5> kFormats{{
     {"gpl", PaletteFormat::Gpl},
     {"css", PaletteFormat::Css},
     {"json", PaletteFormat::Json},
@@ -99,19 +99,10 @@ std::string Ase(const std::vector<HistoryEntry>& entries) {
 }  // namespace
 
 std::optional<PaletteFormat> PaletteFormatNamed(std::string_view name) {
-  for (const auto& [formatName, format] : kFormats)
-    if (formatName == name) return format;
-  return std::nullopt;
+  return ValueNamed(kFormats, name);
 }
 
-std::string PaletteFormatNames() {
-  std::string names;
-  for (const auto& entry : kFormats) {
-    if (!names.empty()) names += ", ";
-    names += entry.first;
-  }
-  return names;
-}
+std::string PaletteFormatNames() { return NamesOf(kFormats); }
 
 std::optional<PaletteFormat> PaletteFormatOfFile(const std::filesystem::path& file) {
   std::string extension = file.extension().string();

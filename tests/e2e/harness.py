@@ -388,6 +388,13 @@ class Session:
     def paint_root_bitmap(self, path, foreground, background):
         self.run(["xsetroot", "-bitmap", path, "-fg", foreground, "-bg", background])
 
+    def paint_root_quarter_tile(self, size, foreground, background):
+        """Tiles the screen with a size x size square whose top left quarter is foreground."""
+        path = os.path.join(self.folder, "tile.xbm")
+        with open(path, "w") as f:
+            f.write(xbm_quarter_tile(size))
+        self.paint_root_bitmap(path, foreground, background)
+
     def screenshot(self):
         out = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
                              env=self.env, capture_output=True, timeout=20)

@@ -8,7 +8,7 @@ import re
 import struct
 import unittest
 
-from harness import PANEL2, SessionTest, rgb, settings_bytes, xbm_quarter_tile
+from harness import PANEL2, SessionTest, rgb, settings_bytes
 
 LINE = re.compile(r"^(#[0-9A-F]{6}) (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)(?: (-?\d+),(-?\d+))?$")
 
@@ -103,10 +103,7 @@ class HistoryTest(SessionTest):
         s = self.history_session()
         # A tiling whose pixel at (40, 30) differs from the one at twice that point, which the
         # second picker reads at 200 %.
-        bitmap = os.path.join(s.folder, "tile.xbm")
-        with open(bitmap, "w") as f:
-            f.write(xbm_quarter_tile(128))
-        s.paint_root_bitmap(bitmap, "#0C05C8", "#FF8000")
+        s.paint_root_quarter_tile(128, "#0C05C8", "#FF8000")
         other = os.path.join(s.folder, "other")
         os.mkdir(other)
         with open(os.path.join(other, "vermandol.ini"), "wb") as f:

@@ -4,7 +4,7 @@ import os
 import unittest
 
 from harness import (EDIT3, PANEL4, PANEL_MINI, PANEL_SOMBRE, SCREEN_HEIGHT, SCREEN_WIDTH,
-                     SessionTest, rgb, settings_bytes, wait_for, xbm_quarter_tile)
+                     SessionTest, rgb, settings_bytes, wait_for)
 
 # A bare stretch of the window's own background, in both views.
 BACKGROUND = (40, 32, 40, 12)
@@ -75,10 +75,7 @@ class ScaleFactorTest(SessionTest):
         # rest in another. The cursor rests at P in the first colour; at 150 % the pixel is
         # read at P * 1.5, in the second.
         s = self.session()
-        tile = os.path.join(s.folder, "tile.xbm")
-        with open(tile, "w") as f:
-            f.write(xbm_quarter_tile(256))
-        s.paint_root_bitmap(tile, "#12AB34", "#C80C05")
+        s.paint_root_quarter_tile(256, "#12AB34", "#C80C05")
         s.write_settings(settings_bytes("2000", "maxi", "clair", "0"))
         s.start()
         s.move_over_free_surface()
