@@ -8,9 +8,10 @@
 namespace vermandol {
 namespace {
 
-// What the quotient of two luminances loses in its last bits: 21 may come out a hair below.
-// Far below a hundredth, so that no ratio is shown above its true value.
-constexpr double kRoundingNoise = 1e-9;
+// The quotient's own rounding: 1.05 / 0.05 may come out a hair below 21. The allowance is of
+// the size of that rounding, so a ratio is taken up to the next hundredth only when the
+// arithmetic cannot tell the two apart.
+constexpr double kRoundingNoise = 1e-12;
 
 }  // namespace
 
@@ -27,7 +28,7 @@ double ContrastRatio(ColorRef a, ColorRef b) {
 }
 
 int ContrastHundredths(double ratio) {
-  return static_cast<int>(std::floor(ratio * 100 + kRoundingNoise));
+  return static_cast<int>(std::floor(ratio * 100 * (1 + kRoundingNoise)));
 }
 
 ContrastLevels ContrastLevelsOf(double ratio) {

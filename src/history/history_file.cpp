@@ -71,6 +71,11 @@ fs::path DefaultHistoryPath() {
 
 HistoryRead ReadHistoryFile(const fs::path& path) {
   try {
+    // Under the writers' lock where it can be taken: Windows refuses to rename a file over one
+    // that a reader holds open. A folder that takes no lock file is read all the same.
+    std::error_code error;
+    std::unique_ptr<FileLock> lock;
+    if (fs::exists(path, error)) lock = FileLock::Take(LockPath(path), kLockPatience);
     const std::optional<std::string> bytes = ReadBytes(path);
     if (!bytes) return {{}, false};
     return {ParseHistory(*bytes), true};

@@ -16,6 +16,7 @@ struct HistoryRead {
   // False when a file is there but cannot be read; a missing file is an empty history.
   bool readable = true;
 };
+// Read under the lock of AddToHistoryFile when it can be taken.
 HistoryRead ReadHistoryFile(const std::filesystem::path& path);
 
 // Adds a capture to the history file by AddCapture's rule, its folder made when missing. Two

@@ -44,6 +44,7 @@ TEST(Contrast, TruncatesAndJudgesTheTruncatedRatio) {
     const char* text;
   } cases[] = {
       {4.499, "4.49:1 AA-grand"},
+      {4.49999999999, "4.49:1 AA-grand"},
       {4.5, "4.50:1 AA AA-grand AAA-grand"},
       {6.999999, "6.99:1 AA AA-grand AAA-grand"},
       {7.0, "7.00:1 AA AAA AA-grand AAA-grand"},
