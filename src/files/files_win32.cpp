@@ -8,6 +8,7 @@
 
 #include "files/file_system.h"
 #include "files/state_folder.h"
+#include "runtime/utf8_win32.h"
 
 namespace vermandol {
 
@@ -22,23 +23,9 @@ namespace files {
 
 // Through the system's conversions: the C++ library would read a narrow path in the C
 // locale, byte by byte.
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-  return {wide};
-}
+std::filesystem::path PathFromUtf8(std::string_view utf8) { return {WideFromUtf8(utf8)}; }
 
-std::string PathToUtf8(const std::filesystem::path& path) {
-  const std::wstring& wide = path.native();
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
+std::string PathToUtf8(const std::filesystem::path& path) { return Utf8FromWide(path.native()); }
 
 bool CanReplaceFile(const std::filesystem::path& file) {
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
