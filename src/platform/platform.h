@@ -6,15 +6,12 @@
 #include <string>
 
 #include "colour/colorref.h"
+#include "runtime/point.h"
 #include "runtime/rect.h"
 
 namespace vermandol::os {
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = vermandol::Point;
 
 struct Size {
   int width = 0;
