@@ -1,15 +1,39 @@
 #include "app/command_line_run.h"
 
 #include "app/console.h"
+#include "app/executable_path.h"
 #include "colour/formats.h"
+#include "platform/overlay_reader.h"
 #include "platform/platform.h"
 #include "runtime/cp1252.h"
+#include "runtime/exceptions.h"
+#include "settings/settings_entries.h"
+#include "settings/settings_file.h"
 
 namespace vermandol {
 namespace {
 
 // Long enough for a user to answer the desktop's screen-sharing dialog.
 constexpr int kScreenTimeoutMs = 60000;
+
+std::string OffScreen(int x, int y) {
+  return "Vermandol : le point (" + std::to_string(x) + "," + std::to_string(y) +
+         ") n'est sur aucun écran.\n";
+}
+
+// The window's capture delay, read from its settings file as the window reads it.
+std::chrono::milliseconds RestFromSettings() {
+  const std::string text = AcceptedOrDefault(
+      SettingId::CaptureDelay,
+      ReadSettingLine(ResolveSettingsPath(RunningExecutablePath(), DefaultUserConfigDir()),
+                      GetSettingEntry(SettingId::CaptureDelay).line));
+  double seconds = 2;
+  try {
+    seconds = CaptureDelaySeconds(text, '.');
+  } catch (const EConvertError&) {
+  }
+  return std::chrono::milliseconds(static_cast<std::int64_t>(CaptureTicks(seconds)) * 100);
+}
 
 }  // namespace
 
@@ -48,6 +72,10 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
       m_status = RunAt();
       break;
     case Action::Pick:
+      // Where the window cannot follow the pointer, the pick runs without it.
+      if (os::OverlayReader* reader = os::SessionOverlayReader())
+        m_status = Overlaid(reader->Pick(RestFromSettings()));
+      break;
     case Action::Window:
       break;
   }
@@ -70,6 +98,8 @@ int CommandLineRun::WindowClosed(int status) {
 }
 
 int CommandLineRun::RunAt() {
+  if (os::OverlayReader* reader = os::SessionOverlayReader())
+    return Overlaid(reader->ReadAt(m_commandLine.x, m_commandLine.y));
   auto platform = os::CreateNativePlatform();
   if (const std::string reason = platform->AwaitScreen(kScreenTimeoutMs); !reason.empty()) {
     WriteError(Cp1252ToUtf8(reason) + "\n");
@@ -77,11 +107,29 @@ int CommandLineRun::RunAt() {
   }
   const ColorRef colour = platform->ReadScreenPixel(m_commandLine.x, m_commandLine.y);
   if (colour == CLR_INVALID) {
-    WriteError("Vermandol : le point (" + std::to_string(m_commandLine.x) + "," +
-               std::to_string(m_commandLine.y) + ") n'est sur aucun écran.\n");
+    WriteError(OffScreen(m_commandLine.x, m_commandLine.y));
     return 1;
   }
   return Deliver(colour);
+}
+
+int CommandLineRun::Overlaid(const os::OverlayResult& result) {
+  using Outcome = os::OverlayResult::Outcome;
+  switch (result.outcome) {
+    case Outcome::Picked:
+      if (result.colour != CLR_INVALID) return Deliver(result.colour);
+      WriteError("Vermandol : l'image de l'écran ne contient pas le pixel choisi.\n");
+      return 1;
+    case Outcome::Cancelled:
+      return 1;
+    case Outcome::NoPixel:
+      WriteError(OffScreen(m_commandLine.x, m_commandLine.y));
+      return 1;
+    case Outcome::Failed:
+      break;
+  }
+  WriteError("Vermandol : " + result.error + ".\n");
+  return 1;
 }
 
 int CommandLineRun::Deliver(ColorRef colour) {

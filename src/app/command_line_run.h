@@ -8,6 +8,7 @@
 #include "colour/colorref.h"
 #include "command_line/command_line.h"
 #include "platform/lasting_clipboard.h"
+#include "platform/overlay_reader.h"
 
 namespace vermandol {
 
@@ -35,6 +36,8 @@ class CommandLineRun {
 
  private:
   int RunAt();
+  // The status of a read made without the window.
+  int Overlaid(const os::OverlayResult& result);
   // Prints the colour and, for --copy, leaves it on the clipboard.
   int Deliver(ColorRef colour);
 

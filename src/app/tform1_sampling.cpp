@@ -8,6 +8,7 @@
 #include "runtime/convert.h"
 #include "runtime/format.h"
 #include "runtime/locale.h"
+#include "settings/settings_entries.h"
 
 namespace vermandol {
 namespace {
@@ -68,10 +69,7 @@ void TForm1::Timer1Timer() {
   const std::int32_t sy = Scaled(p.y, ZoomPercent);
   const ColorRef colour = ReadScreenPixel(sx, sy);
 
-  // Taken in extended precision, as 0.05 s must give one tick, not a half rounded to none.
-  // A delay too long for the count saturates at the 32-bit limits.
-  std::int32_t captureTicks = RoundHalfEven(static_cast<long double>(CaptureDelay) * 10);
-  if (captureTicks == 0) captureTicks = 40;
+  const std::int32_t captureTicks = CaptureTicks(CaptureDelay);
 
   // The position's text differs exactly when the position does: it is made for a move only.
   if (p != LastPosition) {

@@ -65,4 +65,10 @@ double CaptureDelaySeconds(std::string_view milliseconds, char decimalSeparator)
   return static_cast<double>(seconds);
 }
 
+std::int32_t CaptureTicks(double delaySeconds) {
+  // Taken in extended precision, as 0.05 s must give one tick, not a half rounded to none.
+  const std::int32_t ticks = RoundHalfEven(static_cast<long double>(delaySeconds) * 10);
+  return ticks == 0 ? 40 : ticks;
+}
+
 }  // namespace vermandol

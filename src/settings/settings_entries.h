@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,10 @@ std::string AcceptedOrDefault(SettingId id, std::string stored);
 // The capture delay in seconds that a text of milliseconds spells. Throws EConvertError for a
 // text that is no number, and for one whose seconds do not fit a double.
 double CaptureDelaySeconds(std::string_view milliseconds, char decimalSeparator);
+
+// The rest before a capture in ticks of 100 ms: the delay rounded to the nearest tick, an exact
+// half to the even one, saturated at the 32-bit limits; a delay that rounds to no tick waits
+// 40 ticks.
+std::int32_t CaptureTicks(double delaySeconds);
 
 }  // namespace vermandol

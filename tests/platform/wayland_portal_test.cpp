@@ -240,7 +240,7 @@ class WaylandPortalTest : public testing::Test {
   void CreatePlatform() {
     auto x11 = std::make_unique<FakePlatform>();
     window = x11.get();
-    platform = CreateWaylandPlatform(std::move(x11));
+    platform = CreateWaylandPlatform(std::move(x11), {});
   }
 
   std::filesystem::path TokenFile() const {

@@ -8,14 +8,11 @@ killed: this process adopts every orphan of the session (a child subreaper), its
 die with it, and close() ends every process below it.
 """
 
-import ctypes
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import gi
 
@@ -24,43 +21,9 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 # The waits and the end of a process are the X11 tests' own (tests/e2e).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from processes import end_process  # noqa: E402
+from processes import (adopt_orphans, descendants, end_descendants, end_process,  # noqa: E402
+                       end_with_parent)
 from waits import wait_for  # noqa: E402
-
-_libc = ctypes.CDLL(None, use_errno=True)
-PR_SET_PDEATHSIG = 1
-PR_SET_CHILD_SUBREAPER = 36
-
-
-class SessionError(RuntimeError):
-    """The session could not be started; the message says which part and why."""
-
-
-def _end_with_parent():
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def _descendants(root):
-    """Every process whose chain of parents leads to root."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The command name may hold spaces and parentheses: the fields follow the last ')'.
-        ppid = int(stat[stat.rindex(b")") + 2:].split()[1])
-        children.setdefault(ppid, []).append(int(entry))
-    found, todo = [], [root]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
-
 
 REQUIRED_PROGRAMS = ("dbus-daemon", "mutter", "Xwayland", "pipewire", "wireplumber")
 REQUIRED_FILES = ("/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-gnome")
@@ -99,7 +62,7 @@ class GnomeSession:
         if missing:
             raise SessionError("missing for the GNOME Wayland session: " + ", ".join(missing)
                                + " (scripts/deps.sh test installs them)")
-        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+        adopt_orphans()
         runtime = os.path.join(self.folder, "runtime")
         home = os.path.join(self.folder, "home")
         os.mkdir(runtime, 0o700)
@@ -202,7 +165,7 @@ class GnomeSession:
                 pid = int(f.read().strip())
         except (OSError, ValueError):
             return False
-        return pid in _descendants(os.getpid())
+        return pid in descendants(os.getpid())
 
     def spawn(self, args, name=None, env=None, **kwargs):
         name = name or os.path.basename(args[0])
@@ -210,7 +173,7 @@ class GnomeSession:
         options = dict(stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         options.update(kwargs)
         try:
-            process = subprocess.Popen(args, env=env or self.env, preexec_fn=_end_with_parent,
+            process = subprocess.Popen(args, env=env or self.env, preexec_fn=end_with_parent,
                                        **options)
         except OSError as error:
             raise SessionError(f"cannot start {args[0]}: {error}") from error
@@ -244,28 +207,8 @@ class GnomeSession:
             for pipe in (process.stdin, process.stdout):
                 if pipe:
                     pipe.close()
-        for _ in range(3):
-            rest = _descendants(os.getpid())
-            if not rest:
-                break
-            for pid in rest:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            self._reap()
+        end_descendants()
         shutil.rmtree(self.folder, ignore_errors=True)
-
-    @staticmethod
-    def _reap(timeout=3.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                pid, _ = os.waitpid(-1, os.WNOHANG)
-            except ChildProcessError:
-                return
-            if pid == 0:
-                time.sleep(0.02)
 
     def __enter__(self):
         return self

@@ -1,0 +1,147 @@
+"""--pick and --at in a headless sway: the overlay on the layer shell, frames from screencopy, on
+two outputs at scales 1 and 1.5 painted so that each device pixel tells its place."""
+
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+from sway_session import SwaySession, device_colour, pattern_colour
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from waits import wait_for_clipboard  # noqa: E402
+
+# Long enough that only a key or a click captures.
+NO_REST = 60000
+
+
+def css(colour):
+    return "rgb({} {} {})".format(*colour)
+
+
+class PickTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sway = SwaySession()
+        cls.folder = os.path.join(cls.sway.folder, "picker")
+        os.mkdir(cls.folder)
+        cls.executable = os.path.join(cls.folder, "vermandol")
+        shutil.copy2(os.environ["VERMANDOL_EXE"], cls.executable)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sway.close()
+
+    def delay(self, milliseconds):
+        with open(os.path.join(self.folder, "vermandol.ini"), "wb") as f:
+            f.write(f"{milliseconds}\r\n".encode())
+
+    def start(self, *args):
+        process = subprocess.Popen([self.executable, *args], cwd=self.folder, env=self.sway.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+
+        def end():
+            if process.poll() is None:
+                process.kill()
+            process.communicate()
+
+        self.addCleanup(end)
+        return process
+
+    def pick(self, *args):
+        """Starts a pick session and returns once its overlay covers the screen."""
+        process = self.start("--pick", *args)
+        self.sway.wait_until_covered()
+        return process
+
+    def finish(self, process, timeout=15):
+        out, err = process.communicate(timeout=timeout)
+        return process.returncode, out.decode(), err.decode()
+
+    def test_a_rest_captures_the_device_pixel_under_the_pointer_on_either_output(self):
+        self.delay(300)
+        # Layout points; on the output at 1.5 a layout unit is 1.5 device pixels.
+        cases = [((100, 200), pattern_colour(100, 200)),
+                 ((1919, 1079), pattern_colour(1919, 1079)),
+                 ((1920 + 301, 401), device_colour("HEADLESS-2", 451, 601)),
+                 ((1920 + 1279, 719), device_colour("HEADLESS-2", 1918, 1078))]
+        for point, colour in cases:
+            with self.subTest(point=point):
+                process = self.pick("--format=css")
+                self.sway.move(*point)
+                self.assertEqual(self.finish(process), (0, css(colour) + "\n", ""))
+
+    def test_enter_space_and_a_click_capture_at_once_and_escape_cancels(self):
+        self.delay(NO_REST)
+        cases = [("Return", (0, css(pattern_colour(640, 360)) + "\n", "")),
+                 ("KP_Enter", (0, css(pattern_colour(640, 360)) + "\n", "")),
+                 ("space", (0, css(pattern_colour(640, 360)) + "\n", "")),
+                 ("click", (0, css(pattern_colour(640, 360)) + "\n", "")),
+                 ("Escape", (1, "", ""))]
+        for action, result in cases:
+            with self.subTest(action=action):
+                process = self.pick("--format=css")
+                self.sway.move(640, 360)
+                if action == "click":
+                    self.sway.click()
+                else:
+                    self.sway.key(action)
+                self.assertEqual(self.finish(process), result)
+
+    def test_the_arrows_move_the_sampled_pixel_and_restart_the_rest(self):
+        self.delay(NO_REST)
+        cases = [((500, 500), ["Right", "Right", "Down", "Shift+Left"], pattern_colour(492, 501)),
+                 # On the output at 1.5 the arrows move by device pixels, from (120, 150).
+                 ((2000, 100), ["Shift+Right", "Up"], device_colour("HEADLESS-2", 130, 149)),
+                 # Kept on the output at its edge.
+                 ((0, 0), ["Left", "Up", "Shift+Up"], pattern_colour(0, 0))]
+        for point, keys, colour in cases:
+            with self.subTest(point=point, keys=keys):
+                process = self.pick("--format=css")
+                self.sway.move(*point)
+                self.sway.key(*keys, "Return")
+                self.assertEqual(self.finish(process), (0, css(colour) + "\n", ""))
+        # A nudge is a move: "nudge, then wait" captures after the rest.
+        self.delay(400)
+        process = self.pick("--format=css")
+        self.sway.move(700, 300)
+        self.sway.key("Down")
+        self.assertEqual(self.finish(process), (0, css(pattern_colour(700, 301)) + "\n", ""))
+
+    def test_at_reads_one_frame_of_the_output_that_holds_the_point(self):
+        self.sway.move(3000, 700)
+        cases = [((100, 200), pattern_colour(100, 200)),
+                 ((1920, 0), device_colour("HEADLESS-2", 0, 0)),
+                 ((1920 + 301, 401), device_colour("HEADLESS-2", 451, 601))]
+        for point, colour in cases:
+            with self.subTest(point=point):
+                process = self.start("--at", "{},{}".format(*point), "--format=css")
+                self.assertEqual(self.finish(process), (0, css(colour) + "\n", ""))
+        # Below the output at 1.5, which is shorter than the first.
+        status, out, err = self.finish(self.start("--at", "2000,800"))
+        self.assertEqual((status, out, err),
+                         (1, "", "Vermandol : le point (2000,800) n'est sur aucun écran.\n"))
+
+    def test_copy_leaves_the_colour_on_the_clipboard_after_the_end(self):
+        self.delay(NO_REST)
+        process = self.pick("--copy", "--format=hex-bare")
+        self.sway.move(300, 100)
+        self.sway.key("Return")
+        r, g, b = pattern_colour(300, 100)
+        expected = f"{r:02X}{g:02X}{b:02X}"
+        self.assertEqual(self.finish(process), (0, expected + "\n", ""))
+
+        def clipboard():
+            result = subprocess.run(["wl-paste", "--no-newline"], env=self.sway.env,
+                                    capture_output=True, timeout=5)
+            return result.stdout
+        wait_for_clipboard(clipboard, expected.encode())
+        status, out, _ = self.finish(self.start("--at", "10,20", "--copy"))
+        self.assertEqual((status, out), (0, "#0A1400\n"))
+        wait_for_clipboard(clipboard, b"#0A1400")
+
+
+if __name__ == "__main__":
+    unittest.main()
