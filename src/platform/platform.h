@@ -8,11 +8,7 @@
 
 namespace vermandol::os {
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = vermandol::Point;
 
 struct Size {
   int width = 0;

@@ -1,12 +1,11 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vermandol {
 
 // The entries of the settings file, one per line.
-enum class SettingId { CaptureDelay, View, Scheme, ZoomIndex };
+enum class SettingId { CaptureDelay, View, Scheme, ZoomIndex, Loupe, LoupeZoom };
 
 struct SettingEntry {
   SettingId id;
@@ -21,6 +20,9 @@ inline constexpr std::string_view kCompactView = "mini";
 inline constexpr std::string_view kFullView = "maxi";
 inline constexpr std::string_view kDarkScheme = "sombre";
 inline constexpr std::string_view kLightScheme = "clair";
+// The loupe's entry when it is shown; empty when not. Any other text means not shown, and is
+// left as it stands until the user switches the loupe.
+inline constexpr std::string_view kLoupeShown = "loupe";
 
 // The entry of an id; the entries are declared together, in the order of their lines.
 const SettingEntry& GetSettingEntry(SettingId id);
@@ -31,10 +33,5 @@ std::string AcceptedOrDefault(SettingId id, std::string stored);
 // The capture delay in seconds that a text of milliseconds spells. Throws EConvertError for a
 // text that is no number, and for one whose seconds do not fit a double.
 double CaptureDelaySeconds(std::string_view milliseconds, char decimalSeparator);
-
-// The rest before a capture in ticks of 100 ms: the delay rounded to the nearest tick, an exact
-// half to the even one, saturated at the 32-bit limits; a delay that rounds to no tick waits
-// 40 ticks.
-std::int32_t CaptureTicks(double delaySeconds);
 
 }  // namespace vermandol
