@@ -3,8 +3,10 @@
 #include "app/console.h"
 #include "app/executable_path.h"
 #include "colour/formats.h"
+#include "loupe/rest.h"
 #include "platform/overlay_reader.h"
 #include "platform/platform.h"
+#include "runtime/convert.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "settings/settings_entries.h"
@@ -21,18 +23,24 @@ std::string OffScreen(int x, int y) {
          ") n'est sur aucun écran.\n";
 }
 
-// The window's capture delay, read from its settings file as the window reads it.
-std::chrono::milliseconds RestFromSettings() {
-  const std::string text = AcceptedOrDefault(
-      SettingId::CaptureDelay,
-      ReadSettingLine(ResolveSettingsPath(RunningExecutablePath(), DefaultUserConfigDir()),
-                      GetSettingEntry(SettingId::CaptureDelay).line));
+// A pick session without the window, with the window's settings: its capture delay, its loupe
+// and the loupe's zoom, read from its settings file as the window reads them.
+os::OverlayPick OverlayPickFromSettings(ColourFormat format, std::filesystem::path& settings) {
+  settings = ResolveSettingsPath(RunningExecutablePath(), DefaultUserConfigDir());
+  const auto stored = [&settings](SettingId id) {
+    return AcceptedOrDefault(id, ReadSettingLine(settings, GetSettingEntry(id).line));
+  };
   double seconds = 2;
   try {
-    seconds = CaptureDelaySeconds(text, '.');
+    seconds = CaptureDelaySeconds(stored(SettingId::CaptureDelay), '.');
   } catch (const EConvertError&) {
   }
-  return std::chrono::milliseconds(static_cast<std::int64_t>(CaptureTicks(seconds)) * 100);
+  os::OverlayPick pick;
+  pick.captureTicks = CaptureTicks(seconds);
+  pick.loupe = stored(SettingId::Loupe) == kLoupeShown;
+  pick.zoom = StrToInt(stored(SettingId::LoupeZoom));
+  pick.colourText = [format](ColorRef colour) { return FormatColour(colour, format); };
+  return pick;
 }
 
 }  // namespace
@@ -74,7 +82,7 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
     case Action::Pick:
       // Where the window cannot follow the pointer, the pick runs without it.
       if (os::OverlayReader* reader = os::SessionOverlayReader())
-        m_status = Overlaid(reader->Pick(RestFromSettings()));
+        m_status = RunOverlayPick(*reader);
       break;
     case Action::Window:
       break;
@@ -111,6 +119,17 @@ int CommandLineRun::RunAt() {
     return 1;
   }
   return Deliver(colour);
+}
+
+int CommandLineRun::RunOverlayPick(os::OverlayReader& reader) {
+  std::filesystem::path settings;
+  const os::OverlayPick pick = OverlayPickFromSettings(m_commandLine.format, settings);
+  const os::OverlayResult result = reader.Pick(pick);
+  // The last zoom is kept, as the window keeps it.
+  if (result.zoom != 0 && result.zoom != pick.zoom)
+    WriteSettingLine(std::to_string(result.zoom), settings,
+                     GetSettingEntry(SettingId::LoupeZoom).line);
+  return Overlaid(result);
 }
 
 int CommandLineRun::Overlaid(const os::OverlayResult& result) {

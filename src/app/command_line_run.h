@@ -36,6 +36,7 @@ class CommandLineRun {
 
  private:
   int RunAt();
+  int RunOverlayPick(os::OverlayReader& reader);
   // The status of a read made without the window.
   int Overlaid(const os::OverlayResult& result);
   // Prints the colour and, for --copy, leaves it on the clipboard.

@@ -1,5 +1,6 @@
 #pragma once
-#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,20 @@ struct OverlayResult {
   ColorRef colour = CLR_INVALID;
   // Why it failed: one line in French and UTF-8.
   std::string error;
+  // The loupe's zoom when the session ended.
+  int zoom = 0;
+};
+
+// What a pick session is asked for.
+struct OverlayPick {
+  // The rest before the capture, in ticks of 100 ms (loupe/rest.h).
+  std::int32_t captureTicks = 20;
+  // The colour read is the mean of the square of this side around the pixel.
+  int average = 1;
+  bool loupe = false;
+  int zoom = 8;
+  // The colour as the loupe writes it, in the notation asked for.
+  std::function<std::string(ColorRef)> colourText;
 };
 
 // --pick and --at where the window cannot follow the pointer (a compositor that offers the
@@ -27,9 +42,10 @@ class OverlayReader {
   OverlayReader& operator=(const OverlayReader&) = delete;
   virtual ~OverlayReader() = default;
 
-  // A pick session: the colour under the pointer once it has rested for `rest`, or at once on
-  // Enter, Space or a left click; Escape cancels; the arrows move the sampled pixel.
-  virtual OverlayResult Pick(std::chrono::milliseconds rest) = 0;
+  // A pick session: the colour under the pointer once it has rested, or at once on Enter,
+  // Space or a left click; Escape cancels; the arrows move the sampled pixel; F2 shows or hides
+  // the loupe, + and - and the wheel zoom it.
+  virtual OverlayResult Pick(const OverlayPick& pick) = 0;
   // The colour at the point (x, y) of the compositor's layout.
   virtual OverlayResult ReadAt(int x, int y) = 0;
 };

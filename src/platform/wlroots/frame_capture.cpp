@@ -16,7 +16,6 @@ FrameCapture::~FrameCapture() {
 void FrameCapture::Request() {
   if (m_pending != nullptr) zwlr_screencopy_frame_v1_destroy(m_pending);
   m_state = State::Pending;
-  m_hasFrame = false;
   m_formatChosen = false;
   m_copied = false;
   m_error.clear();
@@ -79,7 +78,7 @@ void FrameCapture::OnReady(void* data, zwlr_screencopy_frame_v1*, std::uint32_t,
   auto* self = static_cast<FrameCapture*>(data);
   self->m_frame = self->m_offered;
   self->m_state = State::Ready;
-  self->m_hasFrame = true;
+  ++self->m_frames;
   self->EndFrame();
 }
 

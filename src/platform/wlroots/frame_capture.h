@@ -27,8 +27,8 @@ class FrameCapture {
   // Asks for a new frame, into the memory of the last one.
   void Request();
   State Current() const { return m_state; }
-  // Whether a frame has come since the last Request; the last frame is readable then.
-  bool HasFrame() const { return m_hasFrame; }
+  // How many frames have come: a new number tells a new frame.
+  int Frames() const { return m_frames; }
   // Why the last request failed, in French.
   const std::string& Error() const { return m_error; }
   // The frame's size in device pixels.
@@ -61,7 +61,7 @@ class FrameCapture {
   LinkOutput& m_output;
   zwlr_screencopy_frame_v1* m_pending = nullptr;
   State m_state = State::Idle;
-  bool m_hasFrame = false;
+  int m_frames = 0;
   std::string m_error;
   // The format of the pending frame: the first shared-memory one this program reads.
   ShmFrame m_offered;

@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "loupe/loupe_layout.h"
+#include "loupe/loupe_picture.h"
+#include "loupe/loupe_place.h"
+#include "loupe/square_average.h"
+#include "platform/wlroots/keysym_keys.h"
 #include "runtime/clock.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -18,21 +23,40 @@
 namespace vermandol::os {
 namespace {
 
-// While the pointer moves, frames of its output at twice the live readout's pace at most;
-// none while it rests.
+constexpr auto kTick = std::chrono::milliseconds(100);
+// While the pointer moves, frames of its output at twice the tick's pace at most; none while
+// it rests.
 constexpr auto kLiveFrameInterval = std::chrono::milliseconds(50);
 
 // The crosshair: arms from kGap to kArm units from its centre. Every pixel within kGap - 1 of
-// the centre stays transparent, more than half the largest averaged square (15 x 15), since a
-// compositor that draws the pointer in software draws it into the frames too.
+// the centre stays transparent, more than half the largest averaged square, since a compositor
+// that draws the pointer in software draws it into the frames too.
 constexpr int kArm = 16;
-constexpr int kGap = 9;
+constexpr int kGap = kMaxAverage / 2 + 2;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
 OverlayResult Failure(std::string error) {
-  return {OverlayResult::Outcome::Failed, CLR_INVALID, std::move(error)};
+  return {OverlayResult::Outcome::Failed, CLR_INVALID, std::move(error), 0};
+}
+
+const char* const kLost = "la connexion au compositeur Wayland a été perdue";
+
+// The arrow that undoes a nudge.
+SessionKey Opposite(SessionKey key) {
+  switch (key) {
+    case SessionKey::Left:
+      return SessionKey::Right;
+    case SessionKey::Right:
+      return SessionKey::Left;
+    case SessionKey::Up:
+      return SessionKey::Down;
+    case SessionKey::Down:
+      return SessionKey::Up;
+    default:
+      return SessionKey::None;
+  }
 }
 
 }  // namespace
@@ -46,8 +70,12 @@ const wl_pointer_listener OverlaySession::kPointerListener = {
 const wl_keyboard_listener OverlaySession::kKeyboardListener = {
     OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKey, OnModifiers, OnRepeatInfo};
 
-OverlaySession::OverlaySession(WaylandLink& link, std::chrono::milliseconds rest)
-    : m_link(link), m_point(rest) {}
+OverlaySession::OverlaySession(WaylandLink& link, const OverlayPick& pick)
+    : m_link(link),
+      m_pick(pick),
+      m_session(false, pick.zoom),
+      // Drawn in the output's device pixels, which needs the viewporter.
+      m_loupe(pick.loupe && link.viewporter != nullptr) {}
 
 OverlaySession::~OverlaySession() {
   m_link.onSeatChange = nullptr;
@@ -77,37 +105,42 @@ OverlayResult OverlaySession::Run() {
   MakeCrosshair();
   m_link.onSeatChange = [this] { SeatChanged(); };
   SeatChanged();
+  m_nextTick = Clock::Now() + kTick;
 
   wl_display* display = m_link.Display();
+  std::vector<int> framesSeen(m_overlays.size(), 0);
   while (!m_done) {
     const TimePoint now = Clock::Now();
-    if (m_capturing) {
-      Capture();
-    } else if (const auto due = m_point.CaptureTime(); due && now >= *due) {
-      m_capturing = true;
-      m_captureOutput = m_point.Output();
-      m_capturePixel = m_point.Sampled();
-      Capture();
+    if (now >= m_nextTick) {
+      Tick();
+      m_nextTick = std::max(m_nextTick + kTick, now);
     }
+    for (std::size_t i = 0; i < m_frames.size(); ++i)
+      if (m_frames[i] != nullptr && m_frames[i]->Frames() != framesSeen[i]) {
+        framesSeen[i] = m_frames[i]->Frames();
+        m_loupeDirty = true;
+      }
+    // The loupe first: a frame asked after it has moved shows it where it no longer covers
+    // what is read.
+    UpdateLoupe();
+    if (m_capturing) Capture();
     if (m_done) break;
-    RequestFrames(now);
+    RequestLiveFrames(now);
 
     while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
       wl_display_cancel_read(display);
-      return Failure("la connexion au compositeur Wayland a été perdue");
+      return Failure(kLost);
     }
     pollfd p{wl_display_get_fd(display), POLLIN, 0};
-    const int ready = poll(&p, 1, WaitMs(now));
-    if (ready > 0) {
-      if (wl_display_read_events(display) < 0)
-        return Failure("la connexion au compositeur Wayland a été perdue");
+    if (poll(&p, 1, WaitMs(now)) > 0) {
+      if (wl_display_read_events(display) < 0) return Failure(kLost);
     } else {
       wl_display_cancel_read(display);
     }
-    if (wl_display_dispatch_pending(display) < 0)
-      return Failure("la connexion au compositeur Wayland a été perdue");
+    if (wl_display_dispatch_pending(display) < 0) return Failure(kLost);
   }
+  m_result.zoom = m_session.Zoom();
   return m_result;
 }
 
@@ -135,13 +168,15 @@ bool OverlaySession::CreateOverlays() {
     wl_surface_commit(overlay->surface);
     m_overlays.push_back(std::move(overlay));
   }
+  m_frames.resize(m_overlays.size());
+  m_loupeAtRequest.resize(m_overlays.size());
   if (m_overlays.empty()) {
     m_result = Failure("le compositeur n'annonce aucun écran");
     return false;
   }
   // Each overlay's first size comes with its first configure.
   if (!m_link.Roundtrip()) {
-    m_result = Failure("la connexion au compositeur Wayland a été perdue");
+    m_result = Failure(kLost);
     return false;
   }
   for (const auto& overlay : m_overlays)
@@ -159,41 +194,42 @@ void OverlaySession::OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer,
   zwlr_layer_surface_v1_ack_configure(layer, serial);
   overlay->configured = true;
   const Size size{static_cast<int>(width), static_cast<int>(height)};
-  if (size == overlay->size && overlay->buffer != nullptr) {
+  if (size == overlay->size && overlay->clear != nullptr) {
     wl_surface_commit(overlay->surface);
     return;
   }
   overlay->size = size;
-  overlay->session->ShowTransparent(*overlay);
+  overlay->session->ShowClear(*overlay);
 }
 
 void OverlaySession::OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
   auto* overlay = static_cast<Overlay*>(data);
   overlay->closed = true;
   OverlaySession* session = overlay->session;
-  if (!session->m_done && overlay->configured)
+  if (overlay->configured)
     session->Finish(Failure("le compositeur a fermé la surface de sélection au-dessus de l'écran"));
 }
 
-void OverlaySession::ShowTransparent(Overlay& overlay) {
+void OverlaySession::ShowClear(Overlay& overlay) {
   if (overlay.size.width <= 0 || overlay.size.height <= 0) return;
   // One transparent pixel stretched over the output where the viewporter allows it; else a
   // transparent buffer of the surface's size. Zeroed shared memory is transparent black.
   if (overlay.viewport != nullptr) {
-    if (overlay.buffer == nullptr)
-      overlay.buffer = ShmBuffer::Create(m_link.shm, WL_SHM_FORMAT_ARGB8888, 1, 1, 4);
+    if (overlay.clear == nullptr)
+      overlay.clear = ShmBuffer::Create(m_link.shm, WL_SHM_FORMAT_ARGB8888, 1, 1, 4);
     wp_viewport_set_destination(overlay.viewport, overlay.size.width, overlay.size.height);
   } else {
-    overlay.buffer = ShmBuffer::Create(m_link.shm, WL_SHM_FORMAT_ARGB8888, overlay.size.width,
-                                       overlay.size.height, overlay.size.width * 4);
+    overlay.clear = ShmBuffer::Create(m_link.shm, WL_SHM_FORMAT_ARGB8888, overlay.size.width,
+                                      overlay.size.height, overlay.size.width * 4);
   }
-  if (overlay.buffer == nullptr) {
+  if (overlay.clear == nullptr) {
     Finish(Failure("la mémoire partagée pour la surface de sélection n'a pas pu être préparée"));
     return;
   }
-  wl_surface_attach(overlay.surface, overlay.buffer->Buffer(), 0, 0);
+  wl_surface_attach(overlay.surface, overlay.clear->Buffer(), 0, 0);
   wl_surface_damage(overlay.surface, 0, 0, overlay.size.width, overlay.size.height);
   wl_surface_commit(overlay.surface);
+  overlay.shown.reset();
 }
 
 void OverlaySession::MakeCrosshair() {
@@ -218,6 +254,14 @@ void OverlaySession::MakeCrosshair() {
   wl_surface_commit(m_cursor);
 }
 
+void OverlaySession::ShowPointerImage() {
+  if (m_pointer == nullptr || m_enterSerial == 0) return;
+  // No image at all while the loupe shows where the pixel is, nor when the crosshair could
+  // not be drawn: the pointer's own image would lie over the pixel read.
+  const bool crosshair = !m_loupe && m_cursorBuffer != nullptr;
+  wl_pointer_set_cursor(m_pointer, m_enterSerial, crosshair ? m_cursor : nullptr, kArm, kArm);
+}
+
 void OverlaySession::SeatChanged() {
   const std::uint32_t capabilities = m_link.seatCapabilities;
   if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && m_pointer == nullptr) {
@@ -230,20 +274,29 @@ void OverlaySession::SeatChanged() {
   }
 }
 
-void OverlaySession::OnPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
+void OverlaySession::OnPointerEnter(void* data, wl_pointer*, std::uint32_t serial,
                                     wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
   auto* self = static_cast<OverlaySession*>(data);
-  // The crosshair's centre on the pointer's hot spot; with no image at all when it could
-  // not be drawn, rather than the pointer's own image over the pixel read.
-  wl_pointer_set_cursor(pointer, serial, self->m_cursorBuffer != nullptr ? self->m_cursor : nullptr,
-                        kArm, kArm);
+  self->m_enterSerial = serial;
+  self->ShowPointerImage();
   self->PointerAt(surface, x, y);
 }
 
 void OverlaySession::OnPointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x,
                                      wl_fixed_t y) {
-  auto* self = static_cast<OverlaySession*>(data);
-  self->PointerAt(nullptr, x, y);
+  static_cast<OverlaySession*>(data)->PointerAt(nullptr, x, y);
+}
+
+Size OverlaySession::PixelsOf(std::size_t output) const {
+  // The frame's own size once one has come; the output's mode before.
+  const FrameCapture* frames = m_frames[output].get();
+  if (frames != nullptr && frames->Pixels().width > 0) return frames->Pixels();
+  return m_overlays[output]->output->mode;
+}
+
+bool OverlaySession::OnOutput(std::size_t output, Point pixel) const {
+  const Size pixels = PixelsOf(output);
+  return pixel.x >= 0 && pixel.y >= 0 && pixel.x < pixels.width && pixel.y < pixels.height;
 }
 
 void OverlaySession::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
@@ -252,33 +305,41 @@ void OverlaySession::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) 
     for (auto& overlay : m_overlays)
       if (overlay->surface == surface) m_pointerOverlay = overlay.get();
   }
-  Overlay* current = m_pointerOverlay;
-  if (current == nullptr || m_capturing) return;
-  FrameCapture& frames = CaptureOf(current->index);
-  // The frame's own size once one has come; the output's mode before.
-  const Size pixels = frames.Pixels().width > 0 ? frames.Pixels() : current->output->mode;
-  const OutputPixel pixel =
-      SurfaceToPixel(wl_fixed_to_double(x), wl_fixed_to_double(y), current->size, pixels);
-  const OutputPixel before = m_point.Sampled();
-  const bool known = m_point.Known();
-  m_point.PointerAt(current->index, pixels, pixel, Clock::Now());
-  if (!known || before != m_point.Sampled()) m_moved = true;
+  if (m_pointerOverlay == nullptr || m_capturing) return;
+  const std::size_t output = m_pointerOverlay->index;
+  const OutputPixel pixel = SurfaceToPixel(wl_fixed_to_double(x), wl_fixed_to_double(y),
+                                           m_pointerOverlay->size, PixelsOf(output));
+  const Point before = m_session.Sampled();
+  if (m_known && output != m_output) {
+    // Another output's pixels: its own space, with the zoom kept.
+    m_session = PickSession(false, m_session.Zoom());
+    m_moved = m_loupeDirty = true;
+  }
+  m_known = true;
+  m_output = output;
+  m_session.PointerAt({pixel.x, pixel.y});
+  if (m_session.Sampled() != before) m_moved = m_loupeDirty = true;
 }
 
 void OverlaySession::OnPointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
                                      std::uint32_t button, std::uint32_t state) {
   auto* self = static_cast<OverlaySession*>(data);
   if (button != BTN_LEFT || state != WL_POINTER_BUTTON_STATE_PRESSED) return;
-  if (self->m_capturing || !self->m_point.Known()) return;
-  self->m_capturing = true;
-  self->m_captureOutput = self->m_point.Output();
-  self->m_capturePixel = self->m_point.Sampled();
+  self->Act(self->m_session.Click(), SessionKey::None, false);
+}
+
+void OverlaySession::OnPointerAxisDiscrete(void* data, wl_pointer*, std::uint32_t axis,
+                                           std::int32_t discrete) {
+  auto* self = static_cast<OverlaySession*>(data);
+  if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
+  // Wayland counts a notch towards the user as positive.
+  self->Act(self->m_session.Wheel(-discrete), SessionKey::None, false);
 }
 
 void OverlaySession::OnKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
                               std::uint32_t size) {
   auto* self = static_cast<OverlaySession*>(data);
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || self->m_xkb == nullptr) {
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || self->m_xkb == nullptr || size == 0) {
     close(fd);
     return;
   }
@@ -308,35 +369,70 @@ void OverlaySession::OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_
   auto* self = static_cast<OverlaySession*>(data);
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED || self->m_keyState == nullptr) return;
   // Wayland's key codes are the kernel's; xkb counts from 8.
-  const xkb_keysym_t keysym = xkb_state_key_get_one_sym(self->m_keyState, key + 8);
+  const xkb_keycode_t code = key + 8;
+  const std::uint32_t typed = xkb_state_key_get_utf32(self->m_keyState, code);
+  const SessionKey sessionKey =
+      SessionKeyOf(VirtualKeyOfKeysym(xkb_state_key_get_one_sym(self->m_keyState, code)),
+                   typed > 0 && typed < 0x80 ? static_cast<char>(typed) : '\0');
   const bool shift = xkb_state_mod_name_is_active(self->m_keyState, XKB_MOD_NAME_SHIFT,
                                                   XKB_STATE_MODS_EFFECTIVE) > 0;
-  const PickKey action = PickKeyOf(keysym, shift);
-  switch (action.kind) {
-    case PickKey::Kind::Cancel:
-      self->Finish({OverlayResult::Outcome::Cancelled, CLR_INVALID, {}});
+  self->Act(self->m_session.Key(sessionKey, shift), sessionKey, shift);
+}
+
+void OverlaySession::Act(const PickSession::Action& action, SessionKey key, bool shift) {
+  using Outcome = PickSession::Outcome;
+  switch (action.outcome) {
+    case Outcome::Nudged:
+      // The sampled pixel stays on the pointer's output, as the pointer does.
+      if (!OnOutput(m_output, m_session.Sampled())) m_session.Key(Opposite(key), shift);
+      m_moved = m_loupeDirty = true;
       break;
-    case PickKey::Kind::Capture:
-      if (self->m_capturing || !self->m_point.Known()) break;
-      self->m_capturing = true;
-      self->m_captureOutput = self->m_point.Output();
-      self->m_capturePixel = self->m_point.Sampled();
+    case Outcome::Capture:
+      BeginCapture();
       break;
-    case PickKey::Kind::Nudge:
-      if (self->m_capturing) break;
-      self->m_point.Nudge(action.dx, action.dy, Clock::Now());
-      self->m_moved = true;
+    case Outcome::Cancel:
+      Finish({OverlayResult::Outcome::Cancelled, CLR_INVALID, {}, 0});
       break;
-    case PickKey::Kind::None:
+    case Outcome::Zoomed:
+      m_loupeDirty = true;
+      break;
+    case Outcome::ToggleLoupe:
+      m_loupe = !m_loupe && m_link.viewporter != nullptr;
+      ShowPointerImage();
+      m_loupeDirty = true;
+      break;
+    case Outcome::None:
       break;
   }
 }
 
+void OverlaySession::Tick() {
+  if (!m_known || m_capturing) return;
+  if (m_session.Tick(m_pick.captureTicks) == RestStep::Over) {
+    BeginCapture();
+    return;
+  }
+  // The rest's bar fills.
+  if (m_loupe) m_loupeDirty = true;
+}
+
+void OverlaySession::BeginCapture() {
+  if (m_capturing || !m_known) return;
+  m_capturing = true;
+  m_captureOutput = m_output;
+  m_capturePixel = {m_session.Sampled().x, m_session.Sampled().y};
+  m_captureAsked = false;
+}
+
 FrameCapture& OverlaySession::CaptureOf(std::size_t output) {
-  if (m_frames.size() < m_overlays.size()) m_frames.resize(m_overlays.size());
   if (m_frames[output] == nullptr)
     m_frames[output] = std::make_unique<FrameCapture>(m_link, *m_overlays[output]->output);
   return *m_frames[output];
+}
+
+void OverlaySession::RequestFrame(std::size_t output) {
+  m_loupeAtRequest[output] = m_overlays[output]->shown;
+  CaptureOf(output).Request();
 }
 
 void OverlaySession::Capture() {
@@ -345,43 +441,145 @@ void OverlaySession::Capture() {
   // it has come.
   if (!m_captureAsked) {
     if (frames.Current() == FrameCapture::State::Pending) return;
-    frames.Request();
+    RequestFrame(m_captureOutput);
     m_captureAsked = true;
     return;
   }
-  switch (frames.Current()) {
-    case FrameCapture::State::Failed:
-      Finish(Failure(frames.Error()));
-      break;
-    case FrameCapture::State::Ready:
-      Finish({OverlayResult::Outcome::Picked, frames.Pixel(m_capturePixel), {}});
-      break;
-    default:
-      break;
+  if (frames.Current() == FrameCapture::State::Failed) {
+    Finish(Failure(frames.Error()));
+    return;
   }
+  if (frames.Current() != FrameCapture::State::Ready) return;
+  const int side = std::clamp(m_pick.average, 1, kMaxAverage) | 1;
+  const std::optional<std::vector<ColorRef>> cells = Square(m_captureOutput, m_capturePixel, side);
+  if (!cells) {
+    // The loupe had not moved away yet: once more, now that it has.
+    m_captureAsked = false;
+    return;
+  }
+  Finish({OverlayResult::Outcome::Picked, AverageOfSquare(*cells, side, side), {}, 0});
 }
 
-void OverlaySession::RequestFrames(TimePoint now) {
-  if (m_capturing || !m_moved || !m_point.Known()) return;
-  FrameCapture& frames = CaptureOf(m_point.Output());
-  if (frames.Current() == FrameCapture::State::Pending) return;
+std::optional<std::vector<ColorRef>> OverlaySession::Square(std::size_t output, OutputPixel at,
+                                                            int side) const {
+  const FrameCapture* frames = m_frames[output].get();
+  if (frames == nullptr || frames->Current() != FrameCapture::State::Ready) return std::nullopt;
+  const Rect square = SquareAround({at.x, at.y}, side);
+  if (m_loupeAtRequest[output] && Overlaps(*m_loupeAtRequest[output], square)) return std::nullopt;
+  std::vector<ColorRef> cells;
+  cells.reserve(static_cast<std::size_t>(side) * side);
+  for (int row = 0; row < side; ++row)
+    for (int column = 0; column < side; ++column)
+      cells.push_back(frames->Pixel({square.left + column, square.top + row}));
+  return cells;
+}
+
+void OverlaySession::UpdateLoupe() {
+  if (!m_loupeDirty) return;
+  m_loupeDirty = false;
+  const bool wanted = m_loupe && m_known;
+  for (auto& overlay : m_overlays)
+    if (overlay->shown && (!wanted || overlay->index != m_output)) ShowClear(*overlay);
+  if (!wanted) return;
+
+  Overlay& overlay = *m_overlays[m_output];
+  const Size pixels = PixelsOf(m_output);
+  const Point sampled = m_session.Sampled();
+  LoupeView view;
+  view.zoom = m_session.Zoom();
+  view.factor = overlay.size.width > 0 ? static_cast<double>(pixels.width) / overlay.size.width : 1;
+  view.side = LoupeSide(view.zoom, m_pick.average);
+  view.average = std::clamp(m_pick.average, 1, kMaxAverage) | 1;
+  std::optional<std::vector<ColorRef>> cells = Square(m_output, {sampled.x, sampled.y}, view.side);
+  if (!cells) {
+    const FrameCapture* frames = m_frames[m_output].get();
+    // Drawn again when the frame comes; a frame that shows the loupe over the square is asked
+    // again once the loupe has moved (below, before the next request).
+    if (frames != nullptr && frames->Current() == FrameCapture::State::Pending && overlay.shown)
+      return;
+    cells = std::vector<ColorRef>(static_cast<std::size_t>(view.side) * view.side, CLR_INVALID);
+    m_moved = true;
+  }
+  view.cells = std::move(*cells);
+  view.colour = AverageOfSquare(view.cells, view.side, view.average);
+  if (view.colour != CLR_INVALID && m_pick.colourText)
+    view.colourText = m_pick.colourText(view.colour);
+  const LayoutPoint position =
+      PixelToLayout({overlay.output->layout, pixels}, {sampled.x, sampled.y});
+  view.position = {position.x, position.y};
+  view.rest = RestProgress(m_session.StillTicks(), m_pick.captureTicks);
+  const LoupePicture picture = DrawLoupe(view);
+  const std::optional<Rect> place = PlaceLoupe(sampled, view.side, picture.width, picture.height,
+                                               {0, 0, pixels.width, pixels.height});
+  ShowLoupe(overlay, place, picture.pixels, picture.width);
+}
+
+void OverlaySession::ShowLoupe(Overlay& overlay, const std::optional<Rect>& place,
+                               const std::vector<std::uint32_t>& picture, int width) {
+  if (!place) {
+    if (overlay.shown) ShowClear(overlay);
+    return;
+  }
+  const Size pixels = PixelsOf(overlay.index);
+  int index = -1;
+  for (int i = 0; i < 2 && index < 0; ++i) {
+    std::unique_ptr<ShmBuffer>& buffer = overlay.pictures[i];
+    if (buffer != nullptr &&
+        !buffer->Matches(WL_SHM_FORMAT_ARGB8888, pixels.width, pixels.height, pixels.width * 4)) {
+      if (buffer->Busy()) continue;
+      buffer.reset();
+      overlay.drawn[i].reset();
+    }
+    if (buffer == nullptr) {
+      buffer = ShmBuffer::Create(m_link.shm, WL_SHM_FORMAT_ARGB8888, pixels.width, pixels.height,
+                                 pixels.width * 4);
+      if (buffer == nullptr) return;
+    }
+    if (!buffer->Busy()) index = i;
+  }
+  // Both still with the compositor: drawn once one comes back.
+  if (index < 0) {
+    m_loupeDirty = true;
+    return;
+  }
+  ShmBuffer& buffer = *overlay.pictures[index];
+  auto* memory = reinterpret_cast<std::uint32_t*>(buffer.Data());
+  const auto rows = [&](const Rect& r, const auto& paint) {
+    for (int y = std::max(r.top, 0); y < std::min(r.top + r.height, pixels.height); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.left + r.width, pixels.width); ++x)
+        paint(x, y);
+  };
+  if (const std::optional<Rect>& old = overlay.drawn[index]) {
+    rows(*old, [&](int x, int y) { memory[y * pixels.width + x] = 0; });
+    wl_surface_damage_buffer(overlay.surface, old->left, old->top, old->width, old->height);
+  }
+  rows(*place, [&](int x, int y) {
+    memory[y * pixels.width + x] = picture[(y - place->top) * width + (x - place->left)];
+  });
+  wl_surface_damage_buffer(overlay.surface, place->left, place->top, place->width, place->height);
+  overlay.drawn[index] = place;
+  wl_surface_attach(overlay.surface, buffer.Buffer(), 0, 0);
+  wl_surface_commit(overlay.surface);
+  buffer.Attached();
+  overlay.shown = place;
+}
+
+void OverlaySession::RequestLiveFrames(TimePoint now) {
+  if (m_capturing || !m_moved || !m_known) return;
+  if (CaptureOf(m_output).Current() == FrameCapture::State::Pending) return;
   if (now - m_lastLiveRequest < kLiveFrameInterval) return;
-  frames.Request();
+  RequestFrame(m_output);
   m_lastLiveRequest = now;
   m_moved = false;
 }
 
 int OverlaySession::WaitMs(TimePoint now) const {
-  std::optional<TimePoint> next;
-  const auto sooner = [&next](TimePoint t) {
-    if (!next || t < *next) next = t;
-  };
-  if (m_capturing) return -1;
-  if (const auto due = m_point.CaptureTime()) sooner(*due);
-  if (m_moved) sooner(m_lastLiveRequest + kLiveFrameInterval);
-  if (!next) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 60000));
+  TimePoint next = m_nextTick;
+  if (m_moved) next = std::min(next, m_lastLiveRequest + kLiveFrameInterval);
+  // Soon again when the loupe waits for a buffer that the compositor still reads.
+  if (m_loupeDirty) next = std::min(next, now + std::chrono::milliseconds(4));
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, kTick.count()));
 }
 
 void OverlaySession::Finish(OverlayResult result) {

@@ -107,6 +107,8 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, std::uint32_t format, 
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(buffer->m_size));
   buffer->m_buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
   wl_shm_pool_destroy(pool);
+  static const wl_buffer_listener listener = {Released};
+  wl_buffer_add_listener(buffer->m_buffer, &listener, buffer.get());
   close(fd);
   buffer->m_format = format;
   buffer->m_width = width;
@@ -114,6 +116,8 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, std::uint32_t format, 
   buffer->m_stride = stride;
   return buffer;
 }
+
+void ShmBuffer::Released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->m_busy = false; }
 
 ShmBuffer::~ShmBuffer() {
   if (m_buffer != nullptr) wl_buffer_destroy(m_buffer);

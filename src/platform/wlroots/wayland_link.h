@@ -30,6 +30,9 @@ class ShmBuffer {
   ~ShmBuffer();
 
   wl_buffer* Buffer() const { return m_buffer; }
+  // Attached to a surface and committed: the compositor may read it until it releases it.
+  void Attached() { m_busy = true; }
+  bool Busy() const { return m_busy; }
   std::uint8_t* Data() const { return m_data; }
   std::size_t Size() const { return m_size; }
   bool Matches(std::uint32_t format, int width, int height, int stride) const {
@@ -38,7 +41,9 @@ class ShmBuffer {
 
  private:
   ShmBuffer() = default;
+  static void Released(void* data, wl_buffer* buffer);
   wl_buffer* m_buffer = nullptr;
+  bool m_busy = false;
   std::uint8_t* m_data = nullptr;
   std::size_t m_size = 0;
   std::uint32_t m_format = 0;

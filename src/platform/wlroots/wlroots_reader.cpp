@@ -10,7 +10,7 @@ namespace vermandol::os {
 namespace {
 
 OverlayResult Failure(std::string error) {
-  return {OverlayResult::Outcome::Failed, CLR_INVALID, std::move(error)};
+  return {OverlayResult::Outcome::Failed, CLR_INVALID, std::move(error), 0};
 }
 
 // What the session lacks, in French; empty when it has all it needs.
@@ -31,12 +31,12 @@ std::string Missing(const WaylandLink& link) {
 
 class WlrootsReader final : public OverlayReader {
  public:
-  OverlayResult Pick(std::chrono::milliseconds rest) override {
+  OverlayResult Pick(const OverlayPick& pick) override {
     std::string error;
     auto link = WaylandLink::Connect(error);
     if (link == nullptr) return Failure(error);
     if (error = Missing(*link); !error.empty()) return Failure(error);
-    OverlaySession session(*link, rest);
+    OverlaySession session(*link, pick);
     return session.Run();
   }
 
@@ -46,7 +46,7 @@ class WlrootsReader final : public OverlayReader {
     if (link == nullptr) return Failure(error);
     if (link->screencopy == nullptr || link->shm == nullptr) return Failure(Missing(*link));
     const std::optional<std::size_t> held = OutputHolding(link->Placements(), {x, y});
-    if (!held) return {OverlayResult::Outcome::NoPixel, CLR_INVALID, {}};
+    if (!held) return {OverlayResult::Outcome::NoPixel, CLR_INVALID, {}, 0};
     LinkOutput& output = *link->outputs[*held];
     FrameCapture frame(*link, output);
     frame.Request();
@@ -56,7 +56,7 @@ class WlrootsReader final : public OverlayReader {
     if (frame.Current() == FrameCapture::State::Failed) return Failure(frame.Error());
     // The frame's own size gives the scale, fractional or not.
     const OutputPixel pixel = LayoutToPixel({output.layout, frame.Pixels()}, {x, y});
-    return {OverlayResult::Outcome::Picked, frame.Pixel(pixel), {}};
+    return {OverlayResult::Outcome::Picked, frame.Pixel(pixel), {}, 0};
   }
 };
 
