@@ -68,6 +68,16 @@ class CommandLineTest(unittest.TestCase):
         # Kept on XWayland's clipboard after the end, which Wayland programs read through mutter.
         p.wait_for_clipboard(b"18,171,52")
 
+    @unittest.skipUnless(os.environ.get("VERMANDOL_OVERLAY_PROBE"), "built without the overlays")
+    def test_the_overlays_say_that_this_compositor_offers_neither_protocol(self):
+        # GNOME keeps the screen cast (above); asked all the same, the overlays say in one
+        # line each what mutter lacks.
+        said = self.desktop.run([os.environ["VERMANDOL_OVERLAY_PROBE"]])
+        missing = ("failed: ce compositeur Wayland n'offre ni zwlr_layer_shell_v1 ni "
+                   "zwlr_screencopy_manager_v1, qu'il faut pour choisir une couleur hors de la "
+                   "fenêtre")
+        self.assertEqual(said, missing + "\n" + missing + "\n")
+
 
 if __name__ == "__main__":
     unittest.main()
