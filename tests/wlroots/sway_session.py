@@ -209,6 +209,17 @@ class SwaySession:
     def click(self):
         self.input_command("click")
 
+    def grab(self, left, top, width, height):
+        """The screen's pixels in a rectangle of the layout, in the output's device pixels:
+        {(x, y): (r, g, b)} from the rectangle's corner, with its size in device pixels."""
+        result = subprocess.run(["grim", "-t", "ppm", "-g", f"{left},{top} {width}x{height}", "-"],
+                                env=self.env, capture_output=True, timeout=10, check=True)
+        data = result.stdout
+        fields = data.split(maxsplit=4)
+        w, h = int(fields[1]), int(fields[2])
+        pixels = fields[4]
+        return w, h, lambda x, y: tuple(pixels[3 * (y * w + x):3 * (y * w + x) + 3])
+
     def wait_until_covered(self, timeout=10):
         """Waits until a surface above the pattern holds the pointer (the program's overlay),
         moving the pointer to and fro so that the compositor looks again: the pattern's last

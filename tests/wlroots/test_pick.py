@@ -10,7 +10,7 @@ import unittest
 from sway_session import SwaySession, device_colour, pattern_colour
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from waits import wait_for_clipboard  # noqa: E402
+from waits import wait_for, wait_for_clipboard  # noqa: E402
 
 # Long enough that only a key or a click captures.
 NO_REST = 60000
@@ -123,6 +123,45 @@ class PickTest(unittest.TestCase):
         status, out, err = self.finish(self.start("--at", "2000,800"))
         self.assertEqual((status, out, err),
                          (1, "", "Vermandol : le point (2000,800) n'est sur aucun écran.\n"))
+
+    def test_the_loupe_magnifies_the_pixels_around_the_sampled_one_at_each_scale(self):
+        # The loupe on (settings line 5), 8 layout pixels per screen pixel (line 6): 15 cells.
+        with open(os.path.join(self.folder, "vermandol.ini"), "wb") as f:
+            f.write(f"{NO_REST}\r\nmaxi\r\nclair\r\n0\r\nloupe\r\n8\r\n".encode())
+        frame = (0x1E, 0x1E, 0x1E)
+        for output, point, pixel, factor in [("HEADLESS-1", (600, 400), (600, 400), 1),
+                                             ("HEADLESS-2", (2300, 300), (570, 450), 1.5)]:
+            with self.subTest(output=output):
+                process = self.pick("--format=css")
+                self.sway.move(*point)
+                # Beside the pointer, bottom-right, wholly away from the 15 x 15 square.
+                cell, line = round(8 * factor), round(factor)
+                square = 15 * cell + 14
+
+                def loupe():
+                    w, h, at = self.sway.grab(point[0] + 8, point[1] + 8, 200, 260)
+                    found = [(x, y) for y in range(h) for x in range(w) if at(x, y) == frame]
+                    if not found:
+                        return None
+                    (x0, y0), (x1, _) = min(found), max(found)
+                    # The middle of the centre cell, once it shows the sampled pixel.
+                    cx, cy = x0 + (x1 - x0 + 1) // 2, y0 + line + square // 2
+                    return at(cx, cy) == device_colour(output, *pixel) and (at, cx, cy)
+                at, cx, cy = wait_for(loupe, 10, what="the loupe")
+                # Laid out at the output's own scale: cells of 8 x 1.5 device pixels at 1.5.
+                for dx, dy in [(1, 0), (0, 1), (-7, -7)]:
+                    self.assertEqual(at(cx + dx * (cell + 1), cy + dy * (cell + 1)),
+                                     device_colour(output, pixel[0] + dx, pixel[1] + dy))
+                self.sway.key("Return")
+                self.assertEqual(self.finish(process),
+                                 (0, css(device_colour(output, *pixel)) + "\n", ""))
+
+        # The last zoom is kept, also when the session is cancelled.
+        process = self.pick()
+        self.sway.key("KP_Add", "KP_Add", "KP_Subtract", "Escape")
+        self.assertEqual(self.finish(process), (1, "", ""))
+        with open(os.path.join(self.folder, "vermandol.ini"), "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n")[5], b"9")
 
     def test_copy_leaves_the_colour_on_the_clipboard_after_the_end(self):
         self.delay(NO_REST)

@@ -492,13 +492,11 @@ void OverlaySession::UpdateLoupe() {
   view.average = std::clamp(m_pick.average, 1, kMaxAverage) | 1;
   std::optional<std::vector<ColorRef>> cells = Square(m_output, {sampled.x, sampled.y}, view.side);
   if (!cells) {
-    const FrameCapture* frames = m_frames[m_output].get();
-    // Drawn again when the frame comes; a frame that shows the loupe over the square is asked
-    // again once the loupe has moved (below, before the next request).
-    if (frames != nullptr && frames->Current() == FrameCapture::State::Pending && overlay.shown)
-      return;
-    cells = std::vector<ColorRef>(static_cast<std::size_t>(view.side) * view.side, CLR_INVALID);
+    // Drawn once a frame shows the square; a loupe over the square is moved away at once, its
+    // cells hatched, so that the next frame shows what lies beneath it.
     m_moved = true;
+    if (!overlay.shown || !Overlaps(*overlay.shown, SquareAround(sampled, view.side))) return;
+    cells = std::vector<ColorRef>(static_cast<std::size_t>(view.side) * view.side, CLR_INVALID);
   }
   view.cells = std::move(*cells);
   view.colour = AverageOfSquare(view.cells, view.side, view.average);
