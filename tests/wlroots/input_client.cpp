@@ -3,6 +3,7 @@
 // to the seat's change of keyboard. Both are made at the start and kept; the test drives them
 // with lines on stdin, each answered with "ok" once the compositor has taken it:
 //   key NAME [NAME...]   presses and releases each key (xkb keysym names; "Shift+Right")
+//   press NAME, release NAME   one half of it, for a key held down
 //   click                presses and releases the left button
 //   move DX DY           moves the pointer by DX, DY
 #include <linux/input-event-codes.h>
@@ -97,7 +98,7 @@ int main() {
     std::string command;
     words >> command;
     bool known = true;
-    if (command == "key") {
+    if (command == "key" || command == "press" || command == "release") {
       std::string name;
       while (words >> name) {
         const bool shift = name.rfind("Shift+", 0) == 0;
@@ -108,8 +109,10 @@ int main() {
           break;
         }
         if (shift) zwp_virtual_keyboard_v1_modifiers(keyboard, shiftMask, 0, 0, 0);
-        zwp_virtual_keyboard_v1_key(keyboard, clock_ms++, code, WL_KEYBOARD_KEY_STATE_PRESSED);
-        zwp_virtual_keyboard_v1_key(keyboard, clock_ms++, code, WL_KEYBOARD_KEY_STATE_RELEASED);
+        if (command != "release")
+          zwp_virtual_keyboard_v1_key(keyboard, clock_ms++, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+        if (command != "press")
+          zwp_virtual_keyboard_v1_key(keyboard, clock_ms++, code, WL_KEYBOARD_KEY_STATE_RELEASED);
         if (shift) zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
       }
     } else if (command == "click") {

@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 from sway_session import SwaySession, device_colour, pattern_colour
@@ -103,6 +104,16 @@ class PickTest(unittest.TestCase):
                 self.sway.move(*point)
                 self.sway.key(*keys, "Return")
                 self.assertEqual(self.finish(process), (0, css(colour) + "\n", ""))
+        # An arrow held down repeats at the compositor's pace (sway: after 600 ms, 25 a second).
+        process = self.pick("--format=css")
+        self.sway.move(800, 600)
+        self.sway.input_command("press Left")
+        time.sleep(1.2)
+        self.sway.input_command("release Left")
+        self.sway.key("Return")
+        status, out, _ = self.finish(process)
+        held = [x for x in range(780, 800) if out == css(pattern_colour(x, 600)) + "\n"]
+        self.assertTrue(status == 0 and held and held[0] < 795, out)
         # A nudge is a move: "nudge, then wait" captures after the rest.
         self.delay(400)
         process = self.pick("--format=css")

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -114,6 +115,10 @@ OverlayResult OverlaySession::Run() {
     if (now >= m_nextTick) {
       Tick();
       m_nextTick = std::max(m_nextTick + kTick, now);
+    }
+    if (m_heldKey && now >= m_nextRepeat) {
+      m_nextRepeat = std::max(m_nextRepeat + m_repeatInterval, now);
+      Pressed(*m_heldKey);
     }
     for (std::size_t i = 0; i < m_frames.size(); ++i)
       if (m_frames[i] != nullptr && m_frames[i]->Frames() != framesSeen[i]) {
@@ -259,7 +264,26 @@ void OverlaySession::ShowPointerImage() {
   // No image at all while the loupe shows where the pixel is, nor when the crosshair could
   // not be drawn: the pointer's own image would lie over the pixel read.
   const bool crosshair = !m_loupe && m_cursorBuffer != nullptr;
-  wl_pointer_set_cursor(m_pointer, m_enterSerial, crosshair ? m_cursor : nullptr, kArm, kArm);
+  // The crosshair's centre on the sampled pixel, which the arrows move away from the pointer:
+  // its arms never reach the pixels read. In the surface's units, to the nearest.
+  Point offset;
+  if (crosshair && m_pointerOverlay != nullptr && m_known) {
+    const Size pixels = PixelsOf(m_pointerOverlay->index);
+    const Size size = m_pointerOverlay->size;
+    const auto units = [](int devicePixels, int surface, int frame) {
+      if (frame <= 0) return 0;
+      const double exact = static_cast<double>(devicePixels) * surface / frame;
+      return static_cast<int>(std::lround(exact));
+    };
+    offset = {units(m_session.Sampled().x - m_session.Pointer().x, size.width, pixels.width),
+              units(m_session.Sampled().y - m_session.Pointer().y, size.height, pixels.height)};
+  }
+  const std::optional<Point> shown = crosshair ? std::optional<Point>(offset) : std::nullopt;
+  if (m_cursorShown && *m_cursorShown == shown && m_cursorSerial == m_enterSerial) return;
+  m_cursorShown = shown;
+  m_cursorSerial = m_enterSerial;
+  wl_pointer_set_cursor(m_pointer, m_enterSerial, crosshair ? m_cursor : nullptr, kArm - offset.x,
+                        kArm - offset.y);
 }
 
 void OverlaySession::SeatChanged() {
@@ -278,7 +302,6 @@ void OverlaySession::OnPointerEnter(void* data, wl_pointer*, std::uint32_t seria
                                     wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
   auto* self = static_cast<OverlaySession*>(data);
   self->m_enterSerial = serial;
-  self->ShowPointerImage();
   self->PointerAt(surface, x, y);
 }
 
@@ -319,6 +342,7 @@ void OverlaySession::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) 
   m_output = output;
   m_session.PointerAt({pixel.x, pixel.y});
   if (m_session.Sampled() != before) m_moved = m_loupeDirty = true;
+  ShowPointerImage();
 }
 
 void OverlaySession::OnPointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
@@ -367,16 +391,39 @@ void OverlaySession::OnModifiers(void* data, wl_keyboard*, std::uint32_t, std::u
 void OverlaySession::OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
                            std::uint32_t key, std::uint32_t state) {
   auto* self = static_cast<OverlaySession*>(data);
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || self->m_keyState == nullptr) return;
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    if (self->m_heldKey == key) self->m_heldKey.reset();
+    return;
+  }
+  self->m_heldKey.reset();
+  self->Pressed(key);
+}
+
+void OverlaySession::OnRepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+  auto* self = static_cast<OverlaySession*>(data);
+  self->m_repeats = rate > 0;
+  if (rate > 0) self->m_repeatInterval = std::chrono::milliseconds(std::max(1000 / rate, 1));
+  self->m_repeatDelay = std::chrono::milliseconds(std::max(delay, 0));
+}
+
+void OverlaySession::Pressed(std::uint32_t key) {
+  if (m_keyState == nullptr) return;
   // Wayland's key codes are the kernel's; xkb counts from 8.
   const xkb_keycode_t code = key + 8;
-  const std::uint32_t typed = xkb_state_key_get_utf32(self->m_keyState, code);
+  const std::uint32_t typed = xkb_state_key_get_utf32(m_keyState, code);
   const SessionKey sessionKey =
-      SessionKeyOf(VirtualKeyOfKeysym(xkb_state_key_get_one_sym(self->m_keyState, code)),
+      SessionKeyOf(VirtualKeyOfKeysym(xkb_state_key_get_one_sym(m_keyState, code)),
                    typed > 0 && typed < 0x80 ? static_cast<char>(typed) : '\0');
-  const bool shift = xkb_state_mod_name_is_active(self->m_keyState, XKB_MOD_NAME_SHIFT,
-                                                  XKB_STATE_MODS_EFFECTIVE) > 0;
-  self->Act(self->m_session.Key(sessionKey, shift), sessionKey, shift);
+  const bool shift =
+      xkb_state_mod_name_is_active(m_keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  // An arrow held down goes on nudging, as the compositor repeats keys for other programs;
+  // the compositor leaves the repeating to the program.
+  const bool arrow = Opposite(sessionKey) != SessionKey::None;
+  if (arrow && m_repeats && !m_heldKey) {
+    m_heldKey = key;
+    m_nextRepeat = Clock::Now() + m_repeatDelay;
+  }
+  Act(m_session.Key(sessionKey, shift), sessionKey, shift);
 }
 
 void OverlaySession::Act(const PickSession::Action& action, SessionKey key, bool shift) {
@@ -386,6 +433,7 @@ void OverlaySession::Act(const PickSession::Action& action, SessionKey key, bool
       // The sampled pixel stays on the pointer's output, as the pointer does.
       if (!OnOutput(m_output, m_session.Sampled())) m_session.Key(Opposite(key), shift);
       m_moved = m_loupeDirty = true;
+      ShowPointerImage();
       break;
     case Outcome::Capture:
       BeginCapture();
@@ -573,6 +621,7 @@ void OverlaySession::RequestLiveFrames(TimePoint now) {
 
 int OverlaySession::WaitMs(TimePoint now) const {
   TimePoint next = m_nextTick;
+  if (m_heldKey) next = std::min(next, m_nextRepeat);
   if (m_moved) next = std::min(next, m_lastLiveRequest + kLiveFrameInterval);
   // Soon again when the loupe waits for a buffer that the compositor still reads.
   if (m_loupeDirty) next = std::min(next, now + std::chrono::milliseconds(4));

@@ -77,13 +77,16 @@ class OverlaySession {
   static void OnKeymap(void* data, wl_keyboard* keyboard, std::uint32_t format, std::int32_t fd,
                        std::uint32_t size);
   static void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-  static void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+  static void OnKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    static_cast<OverlaySession*>(data)->m_heldKey.reset();
+  }
   static void OnKey(void* data, wl_keyboard* keyboard, std::uint32_t serial, std::uint32_t time,
                     std::uint32_t key, std::uint32_t state);
   static void OnModifiers(void* data, wl_keyboard* keyboard, std::uint32_t serial,
                           std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                           std::uint32_t group);
-  static void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+  static void OnRepeatInfo(void* data, wl_keyboard* keyboard, std::int32_t rate,
+                           std::int32_t delay);
   static const zwlr_layer_surface_v1_listener kLayerListener;
   static const wl_pointer_listener kPointerListener;
   static const wl_keyboard_listener kKeyboardListener;
@@ -95,6 +98,8 @@ class OverlaySession {
   // Takes the seat's pointer and keyboard as soon as it has them.
   void SeatChanged();
   void PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+  // A key pressed, or repeated while it is held.
+  void Pressed(std::uint32_t key);
   void Act(const PickSession::Action& action, SessionKey key, bool shift);
   void BeginCapture();
   void Capture();
@@ -125,6 +130,9 @@ class OverlaySession {
   // The overlay the pointer entered last; motions are in its coordinates.
   Overlay* m_pointerOverlay = nullptr;
   std::uint32_t m_enterSerial = 0;
+  // The crosshair's offset from the pointer as last set (none: no image), for that serial.
+  std::optional<std::optional<Point>> m_cursorShown;
+  std::uint32_t m_cursorSerial = 0;
   wl_pointer* m_pointer = nullptr;
   wl_keyboard* m_keyboard = nullptr;
   wl_surface* m_cursor = nullptr;
@@ -132,6 +140,13 @@ class OverlaySession {
   xkb_context* m_xkb = nullptr;
   xkb_keymap* m_keymap = nullptr;
   xkb_state* m_keyState = nullptr;
+
+  // The arrow held down, repeated as the compositor says (none at a rate of 0).
+  std::optional<std::uint32_t> m_heldKey;
+  TimePoint m_nextRepeat;
+  std::chrono::milliseconds m_repeatDelay{600};
+  std::chrono::milliseconds m_repeatInterval{40};
+  bool m_repeats = true;
 
   bool m_known = false;
   std::size_t m_output = 0;
