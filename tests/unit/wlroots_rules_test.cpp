@@ -177,6 +177,25 @@ TEST(LayoutSpaceTest, APointerPositionMapsByTheRatioOfTheFrameToTheSurface) {
   }
 }
 
+TEST(LayoutSpaceTest, EachTransformShowsEveryPixelOfTheFrameOnce) {
+  const Size frame{3, 2};
+  for (int transform = 0; transform < 8; ++transform) {
+    SCOPED_TRACE(transform);
+    const Size shown = ShownSize(frame, transform);
+    EXPECT_EQ(shown, transform % 2 == 0 ? frame : (Size{2, 3}));
+    std::vector<int> hits(6, 0);
+    for (int y = 0; y < shown.height; ++y)
+      for (int x = 0; x < shown.width; ++x) {
+        const OutputPixel p = FramePixelOf({x, y}, shown, transform);
+        ASSERT_TRUE(p.x >= 0 && p.x < frame.width && p.y >= 0 && p.y < frame.height);
+        ++hits[p.y * frame.width + p.x];
+      }
+    EXPECT_EQ(hits, std::vector<int>(6, 1));
+  }
+  // A quarter turn (wl_output's 90): the shown top-left is the frame's bottom-left.
+  EXPECT_EQ(FramePixelOf({0, 0}, {2, 3}, 1), (OutputPixel{0, 1}));
+}
+
 TEST(KeysymKeysTest, BothEntersTheKeypadsArrowsAndItsSignsAreTheSessionsKeys) {
   struct Case {
     std::uint32_t keysym;

@@ -2,8 +2,9 @@
 // place, on the background layer, for the tests of the pick on the layer shell. Device pixel
 // (x, y) of an output placed at (X, Y) in the layout shows the colour of point (X + x, Y + y)
 // of tests/wayland's pattern, whatever the output's scale. Prints "ready" once every output
-// shows it, then "pointer NAME X Y" while the pointer moves over it and "leave" when the
-// pointer leaves it (for a surface above it).
+// shows it, "shown NAME" each time an output shows it anew (after a change of its transform),
+// "pointer NAME X Y" while the pointer moves over it and "leave" when the pointer leaves it
+// (for a surface above it).
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -25,7 +26,9 @@ struct Output {
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
   std::string name;
-  int x = 0, y = 0, modeWidth = 0, modeHeight = 0;
+  int x = 0, y = 0, modeWidth = 0, modeHeight = 0, transform = 0;
+  // The buffer's size: the mode, turned as the layout shows it.
+  int width = 0, height = 0;
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
   wp_viewport* viewport = nullptr;
@@ -52,8 +55,11 @@ std::uint32_t PatternColour(int x, int y) {
   return 0xff000000U | r << 16 | g << 8 | b;
 }
 
-wl_buffer* PatternBuffer(const Output& output) {
-  const int width = output.modeWidth, height = output.modeHeight, stride = width * 4;
+wl_buffer* PatternBuffer(Output& output) {
+  const bool turned = (output.transform & 1) != 0;
+  output.width = turned ? output.modeHeight : output.modeWidth;
+  output.height = turned ? output.modeWidth : output.modeHeight;
+  const int width = output.width, height = output.height, stride = width * 4;
   const std::size_t size = static_cast<std::size_t>(stride) * height;
   const int fd = memfd_create("pattern", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return nullptr;
@@ -73,7 +79,9 @@ wl_buffer* PatternBuffer(const Output& output) {
 }
 
 const wl_output_listener kOutputListener = {
-    [](void*, wl_output*, int, int, int, int, int, const char*, const char*, int) {},
+    [](void* data, wl_output*, int, int, int, int, int, const char*, const char*, int transform) {
+      static_cast<Output*>(data)->transform = transform;
+    },
     [](void* data, wl_output*, std::uint32_t flags, int width, int height, int) {
       if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
       static_cast<Output*>(data)->modeWidth = width;
@@ -94,7 +102,10 @@ const zxdg_output_v1_listener kXdgListener = {
     [](void*, zxdg_output_v1*, const char*) {}};
 
 const wl_callback_listener kFrameListener = {[](void* data, wl_callback* callback, std::uint32_t) {
-  static_cast<Output*>(data)->shown = true;
+  auto* output = static_cast<Output*>(data);
+  output->shown = true;
+  std::printf("shown %s\n", output->name.c_str());
+  std::fflush(stdout);
   wl_callback_destroy(callback);
 }};
 
@@ -103,6 +114,12 @@ const zwlr_layer_surface_v1_listener kLayerListener = {
        std::uint32_t height) {
       auto* output = static_cast<Output*>(data);
       zwlr_layer_surface_v1_ack_configure(layer, serial);
+      const bool turned = (output->transform & 1) != 0;
+      const int bufferWidth = turned ? output->modeHeight : output->modeWidth;
+      if (output->buffer != nullptr && output->width != bufferWidth) {
+        wl_buffer_destroy(output->buffer);
+        output->buffer = nullptr;
+      }
       if (output->buffer == nullptr) output->buffer = PatternBuffer(*output);
       // The buffer's device pixels shown at the surface's size in the layout: one buffer pixel
       // on one device pixel at any scale.

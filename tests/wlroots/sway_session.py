@@ -220,6 +220,15 @@ class SwaySession:
         pixels = fields[4]
         return w, h, lambda x, y: tuple(pixels[3 * (y * w + x):3 * (y * w + x) + 3])
 
+    def turn(self, output, transform):
+        """Gives an output a transform ("normal", "90", "flipped-270" ...) and waits until the
+        pattern shows on it anew."""
+        for _ in self._drain():
+            pass
+        self.swaymsg(f"output {output} transform {transform}")
+        wait_for(lambda: any(line == f"shown {output}" for line in self._drain()), 10,
+                 what=f"the pattern on {output} turned {transform}")
+
     def wait_until_covered(self, timeout=10):
         """Waits until a surface above the pattern holds the pointer (the program's overlay),
         moving the pointer to and fro so that the compositor looks again: the pattern's last
@@ -231,7 +240,8 @@ class SwaySession:
             step[0] += 1
             self.move(5 + step[0] % 2, 5)
             for line in self._drain():
-                last[0] = line.split(" ")[0]
+                if line.startswith(("pointer ", "leave")):
+                    last[0] = line.split(" ")[0]
             return last[0] == "leave" and step[0] > 1
         wait_for(covered, timeout, interval=0.1, what="the overlay over the pattern")
 

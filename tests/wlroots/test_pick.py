@@ -174,6 +174,24 @@ class PickTest(unittest.TestCase):
         with open(os.path.join(self.folder, "vermandol.ini"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[5], b"9")
 
+    def test_a_turned_output_is_read_as_the_layout_shows_it(self):
+        self.addCleanup(self.sway.turn, "HEADLESS-2", "normal")
+        self.delay(300)
+        # At 1.5 a quarter turn makes HEADLESS-2 720 x 1280 in the layout, 1080 x 1920 pixels.
+        for transform in ["90", "180", "270", "flipped", "flipped-90", "flipped-270"]:
+            with self.subTest(transform=transform):
+                self.sway.turn("HEADLESS-2", transform)
+                last = ((719, 1279), (1078, 1918)) if "90" in transform or "270" in transform \
+                    else ((1279, 719), (1918, 1078))
+                for (x, y), pixel in [((101, 7), (151, 10)), last]:
+                    process = self.start("--at", f"{1920 + x},{y}", "--format=css")
+                    self.assertEqual(self.finish(process),
+                                     (0, css(device_colour("HEADLESS-2", *pixel)) + "\n", ""))
+                process = self.pick("--format=css")
+                self.sway.move(1920 + 301, 601)
+                self.assertEqual(self.finish(process),
+                                 (0, css(device_colour("HEADLESS-2", 451, 901)) + "\n", ""))
+
     def test_copy_leaves_the_colour_on_the_clipboard_after_the_end(self):
         self.delay(NO_REST)
         process = self.pick("--copy", "--format=hex-bare")

@@ -25,9 +25,18 @@ void FrameCapture::Request() {
   zwlr_screencopy_frame_v1_add_listener(m_pending, &kListener, this);
 }
 
+Size FrameCapture::Pixels() const {
+  return ShownSize({static_cast<int>(m_frame.width), static_cast<int>(m_frame.height)},
+                   m_output.transform);
+}
+
 ColorRef FrameCapture::Pixel(OutputPixel pixel) const {
   if (m_state != State::Ready || m_buffer == nullptr) return CLR_INVALID;
-  return ShmFramePixel(m_frame, m_buffer->Data(), pixel.x, pixel.y);
+  const Size shown = Pixels();
+  if (pixel.x < 0 || pixel.y < 0 || pixel.x >= shown.width || pixel.y >= shown.height)
+    return CLR_INVALID;
+  const OutputPixel framed = FramePixelOf(pixel, shown, m_output.transform);
+  return ShmFramePixel(m_frame, m_buffer->Data(), framed.x, framed.y);
 }
 
 void FrameCapture::OnBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format,

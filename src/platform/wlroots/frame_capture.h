@@ -31,12 +31,10 @@ class FrameCapture {
   int Frames() const { return m_frames; }
   // Why the last request failed, in French.
   const std::string& Error() const { return m_error; }
-  // The frame's size in device pixels.
-  Size Pixels() const {
-    return {static_cast<int>(m_frame.width), static_cast<int>(m_frame.height)};
-  }
-  // The colour of a device pixel of the frame that came last; CLR_INVALID outside it, and
-  // while a new frame is being copied into the same memory.
+  // The frame's size in device pixels, as the layout shows the output (after its transform).
+  Size Pixels() const;
+  // The colour of a device pixel of the frame that came last, as the layout shows the output;
+  // CLR_INVALID outside it, and while a new frame is being copied into the same memory.
   ColorRef Pixel(OutputPixel pixel) const;
 
  private:

@@ -58,4 +58,32 @@ LayoutPoint PixelToLayout(const OutputPlacement& output, OutputPixel pixel) {
           r.top + ScaleDown(pixel.y, r.height, output.pixels.height, true)};
 }
 
+Size ShownSize(Size frame, int transform) {
+  return (transform & 1) != 0 ? Size{frame.height, frame.width} : frame;
+}
+
+OutputPixel FramePixelOf(OutputPixel shown, Size size, int transform) {
+  const int x = shown.x, y = shown.y, w = size.width, h = size.height;
+  // The frame lies before the transform: each case undoes its own turn, a quarter turn the
+  // other way.
+  switch (transform) {
+    case 1:
+      return {y, w - x - 1};
+    case 2:
+      return {w - x - 1, h - y - 1};
+    case 3:
+      return {h - y - 1, x};
+    case 4:
+      return {w - x - 1, y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {x, h - y - 1};
+    case 7:
+      return {h - y - 1, w - x - 1};
+    default:
+      return shown;
+  }
+}
+
 }  // namespace vermandol::os

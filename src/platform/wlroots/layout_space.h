@@ -49,4 +49,13 @@ OutputPixel LayoutToPixel(const OutputPlacement& output, LayoutPoint point);
 // layout point reads that pixel at all (every pixel at scale 1, two of three at 1.5).
 LayoutPoint PixelToLayout(const OutputPlacement& output, OutputPixel pixel);
 
+// An output's transform as wl_output gives it: 0 none, 1 to 3 a quarter, half and three
+// quarters of a turn, 4 to 7 the same after a flip. A frame the compositor copies is its
+// buffer before the transform; the layout shows it after. The frame's size as the layout shows
+// it: a quarter turn swaps its sides.
+Size ShownSize(Size frame, int transform);
+// The frame's pixel that the layout shows at `shown`, of an output shown at `size` (as
+// ShownSize gives it).
+OutputPixel FramePixelOf(OutputPixel shown, Size size, int transform);
+
 }  // namespace vermandol::os

@@ -314,7 +314,8 @@ Size OverlaySession::PixelsOf(std::size_t output) const {
   // The frame's own size once one has come; the output's mode before.
   const FrameCapture* frames = m_frames[output].get();
   if (frames != nullptr && frames->Pixels().width > 0) return frames->Pixels();
-  return m_overlays[output]->output->mode;
+  const LinkOutput& shown = *m_overlays[output]->output;
+  return ShownSize(shown.mode, shown.transform);
 }
 
 bool OverlaySession::OnOutput(std::size_t output, Point pixel) const {

@@ -17,8 +17,10 @@
 namespace vermandol::os {
 namespace {
 
-void OutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                    std::int32_t, const char*, const char*, std::int32_t) {}
+void OutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, const char*, const char*, std::int32_t transform) {
+  static_cast<LinkOutput*>(data)->transform = transform;
+}
 
 void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
                 std::int32_t height, std::int32_t) {
@@ -143,8 +145,9 @@ std::unique_ptr<WaylandLink> WaylandLink::Connect(std::string& error) {
   for (auto& output : link->outputs) {
     if (output->layoutKnown) continue;
     // Without xdg-output: the mode shrunk by the integer scale, at the layout's origin.
-    output->layout.width = output->mode.width / output->integerScale;
-    output->layout.height = output->mode.height / output->integerScale;
+    const Size shown = ShownSize(output->mode, output->transform);
+    output->layout.width = shown.width / output->integerScale;
+    output->layout.height = shown.height / output->integerScale;
   }
   return link;
 }

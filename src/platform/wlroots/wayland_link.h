@@ -56,8 +56,9 @@ struct LinkOutput {
   zxdg_output_v1* xdgOutput = nullptr;
   std::uint32_t globalName = 0;
   std::string name;
-  // The current mode, in device pixels.
+  // The current mode, in device pixels before the transform (layout_space.h).
   Size mode;
+  std::int32_t transform = 0;
   std::int32_t integerScale = 1;
   // From xdg-output; guessed from the mode and the integer scale without it.
   Rect layout;
