@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace vermandol {
 namespace {
@@ -23,8 +24,14 @@ std::int64_t Beside(std::int64_t start, std::int64_t end, std::int64_t gap, std:
 }  // namespace
 
 Rect SquareAround(Point at, int side) {
-  const int half = side / 2;
-  return {at.x - half, at.y - half, side, side};
+  const std::int64_t half = side / 2;
+  // Kept within the coordinates' range, by the far end of the range: nothing lies there.
+  const auto start = [&](int centre) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(centre - half, std::numeric_limits<int>::min(),
+                                 std::int64_t{std::numeric_limits<int>::max()} - side + 1));
+  };
+  return {start(at.x), start(at.y), side, side};
 }
 
 bool Overlaps(const Rect& a, const Rect& b) {

@@ -5,7 +5,8 @@
 
 namespace vermandol {
 
-// The square of `side` screen pixels centred on `at`.
+// The square of `side` screen pixels centred on `at`; at the ends of the coordinates' range, the
+// square that reaches the end.
 Rect SquareAround(Point at, int side);
 
 // Whether two rectangles share a pixel.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -77,6 +78,14 @@ TEST(PlaceLoupe, EveryPlaceIsWhollyOnTheMonitorAndFreeOfTheSquare) {
       EXPECT_TRUE(apartX || apartY) << x << "," << y;
     }
   }
+}
+
+TEST(SquareAround, CentredOnThePointAndWithinTheCoordinates) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(SquareAround({100, -50}, 15), (Rect{93, -57, 15, 15}));
+  EXPECT_EQ(SquareAround({100, -50}, 1), (Rect{100, -50, 1, 1}));
+  EXPECT_EQ(SquareAround({kMin, kMax}, 15), (Rect{kMin, kMax - 14, 15, 15}));
 }
 
 TEST(Overlaps, SharedPixelsOnly) {
