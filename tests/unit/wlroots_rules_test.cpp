@@ -91,10 +91,10 @@ TEST(ShmPixelsTest, AFrameThatItsMemoryCannotHoldIsRefused) {
     bool sound;
   };
   const Case cases[] = {
-      {{1, 1920, 1080, 7680, false}, 7680U * 1080, true},
-      {{1, 1920, 1080, 7680, false}, 7680U * 1080 - 1, false},
+      {{1, 1920, 1080, 7680, false}, std::size_t{7680} * 1080, true},
+      {{1, 1920, 1080, 7680, false}, std::size_t{7680} * 1080 - 1, false},
       // A stride shorter than a row would read the next row's pixels, or past the end.
-      {{1, 1920, 1080, 7676, false}, 7680U * 1080, false},
+      {{1, 1920, 1080, 7676, false}, std::size_t{7680} * 1080, false},
       {{FourCc("RG24"), 3, 1, 9, false}, 9, true},
       {{FourCc("NV12"), 1, 1, 4, false}, 4, false},
       {{1, 0, 1, 4, false}, 4, false},

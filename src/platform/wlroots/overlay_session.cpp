@@ -242,7 +242,7 @@ void OverlaySession::MakeCrosshair() {
   m_cursorBuffer = ShmBuffer::Create(m_link.shm, WL_SHM_FORMAT_ARGB8888, side, side, side * 4);
   if (m_cursorBuffer == nullptr) return;
   auto* pixels = reinterpret_cast<std::uint32_t*>(m_cursorBuffer->Data());
-  std::fill(pixels, pixels + side * side, 0U);
+  std::fill_n(pixels, side * side, 0U);
   // A white line in a black outline, readable on any colour.
   for (int d = kGap; d <= kArm; ++d)
     for (int across = -1; across <= 1; ++across) {
