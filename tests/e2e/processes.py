@@ -70,6 +70,71 @@ def end_descendants():
         _reap()
 
 
+class ProcessGroup:
+    """What a desktop session of the tests starts: each process logs to NAME.log in the
+    group's log_dir, dies with the test's process, and end_all() ends them, the last started
+    first, then whatever they left running below this process. `error` is raised, with the
+    reason and the process's log, when one cannot start or has ended."""
+
+    error = RuntimeError
+
+    def __init__(self, log_dir, env=None):
+        self.log_dir = log_dir
+        self.env = env or {}
+        self.processes = []
+
+    def spawn(self, args, name=None, env=None, **kwargs):
+        name = name or os.path.basename(args[0])
+        log = open(os.path.join(self.log_dir, name + ".log"), "ab")
+        # Standard error goes to the log also when the caller reads standard output.
+        options = dict(stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        options.update(kwargs)
+        try:
+            process = subprocess.Popen(args, env=env or self.env, preexec_fn=end_with_parent,
+                                       **options)
+        except OSError as error:
+            raise self.error(f"cannot start {args[0]}: {error}") from error
+        finally:
+            log.close()
+        self.processes.append((name, process))
+        return process
+
+    def check_alive(self):
+        for name, process in self.processes:
+            if process.poll() is not None:
+                raise self.error(f"{name} ended with {process.returncode}: " + self.log(name))
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.log_dir, name + ".log"), "rb") as f:
+                return f.read()[-3000:].decode(errors="replace")
+        except OSError:
+            return ""
+
+    def end_all(self):
+        for _, process in reversed(self.processes):
+            end_process(process, 3)
+            for pipe in (process.stdin, process.stdout):
+                if pipe:
+                    pipe.close()
+        end_descendants()
+
+
+def start_program(test, args, cwd, env):
+    """Starts the program under test with its standard streams piped, for test.communicate;
+    the test kills it at its end if it still runs."""
+    process = subprocess.Popen(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def end():
+        if process.poll() is None:
+            process.kill()
+        process.communicate()
+
+    test.addCleanup(end)
+    return process
+
+
 def _reap(timeout=3.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -21,15 +21,20 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 # The waits and the end of a process are the X11 tests' own (tests/e2e).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from processes import (adopt_orphans, descendants, end_descendants, end_process,  # noqa: E402
-                       end_with_parent)
+from processes import ProcessGroup, adopt_orphans, descendants  # noqa: E402
 from waits import wait_for  # noqa: E402
+
+class SessionError(RuntimeError):
+    """The session could not be started; the message says which part and why."""
+
 
 REQUIRED_PROGRAMS = ("dbus-daemon", "mutter", "Xwayland", "pipewire", "wireplumber")
 REQUIRED_FILES = ("/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-gnome")
 
 
-class GnomeSession:
+class GnomeSession(ProcessGroup):
+    error = SessionError
+
     def __init__(self, width=1920, height=1080, x11=True, screen_cast_portal=True,
                  log_dir=None, scale=None):
         """screen_cast_portal=False gives the portal no back ends, as on a desktop whose portal
@@ -39,13 +44,10 @@ class GnomeSession:
         self.scale = scale
         self.x11 = x11
         self.screen_cast_portal = screen_cast_portal
-        self.processes = []
         self.folder = tempfile.mkdtemp(prefix="vermandol-wayland-")
         # VERMANDOL_WAYLAND_LOGS keeps the logs of every process for a look after the test.
-        self.log_dir = log_dir or os.environ.get("VERMANDOL_WAYLAND_LOGS") or self.folder
-        if self.log_dir != self.folder:
-            self.log_dir = tempfile.mkdtemp(prefix="session-", dir=self.log_dir)
-        self.env = {}
+        kept = log_dir or os.environ.get("VERMANDOL_WAYLAND_LOGS")
+        super().__init__(tempfile.mkdtemp(prefix="session-", dir=kept) if kept else self.folder)
         self._closed = False
         self._connection = None
         try:
@@ -167,33 +169,6 @@ class GnomeSession:
             return False
         return pid in descendants(os.getpid())
 
-    def spawn(self, args, name=None, env=None, **kwargs):
-        name = name or os.path.basename(args[0])
-        log = open(os.path.join(self.log_dir, name + ".log"), "ab")
-        options = dict(stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        options.update(kwargs)
-        try:
-            process = subprocess.Popen(args, env=env or self.env, preexec_fn=end_with_parent,
-                                       **options)
-        except OSError as error:
-            raise SessionError(f"cannot start {args[0]}: {error}") from error
-        finally:
-            log.close()
-        self.processes.append((name, process))
-        return process
-
-    def check_alive(self):
-        for name, process in self.processes:
-            if process.poll() is not None:
-                raise SessionError(f"{name} ended with {process.returncode}: " + self.log(name))
-
-    def log(self, name):
-        try:
-            with open(os.path.join(self.log_dir, name + ".log"), "rb") as f:
-                return f.read()[-3000:].decode(errors="replace")
-        except OSError:
-            return ""
-
     def close(self):
         if self._closed:
             return
@@ -202,12 +177,7 @@ class GnomeSession:
             self._connection.close_sync(None)
         # What the test started first, then the session's own processes in reverse order;
         # what remains (XWayland, the portals that the bus started) is killed after them.
-        for _, process in reversed(self.processes):
-            end_process(process, 3)
-            for pipe in (process.stdin, process.stdout):
-                if pipe:
-                    pipe.close()
-        end_descendants()
+        self.end_all()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def __enter__(self):

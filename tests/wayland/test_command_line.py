@@ -2,11 +2,14 @@
 portal's screen cast, as the window does."""
 
 import os
-import subprocess
+import sys
 import unittest
 
 from desktop import Desktop, pattern_colour
 from picker import Picker
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import start_program  # noqa: E402
 
 DARK = "#203040"
 
@@ -20,17 +23,8 @@ class CommandLineTest(unittest.TestCase):
         self.picker = Picker(self.desktop)
 
     def command(self, *args):
-        process = subprocess.Popen([self.picker.executable, *args], cwd=self.picker.folder,
-                                   env=self.desktop.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-        def end():
-            if process.poll() is None:
-                process.kill()
-            process.communicate()
-
-        self.addCleanup(end)
-        return process
+        return start_program(self, [self.picker.executable, *args], self.picker.folder,
+                             self.desktop.env)
 
     def finish(self, process, timeout=60):
         out, err = process.communicate(timeout=timeout)

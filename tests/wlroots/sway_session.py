@@ -19,7 +19,7 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from processes import adopt_orphans, end_descendants, end_process, end_with_parent  # noqa: E402
+from processes import ProcessGroup, adopt_orphans  # noqa: E402
 from waits import wait_for  # noqa: E402
 
 TEST_USER = "vermandol-test"
@@ -81,16 +81,18 @@ class Lines:
             raise SessionError(f"no answer from {what} in {timeout} s") from None
 
 
-class SwaySession:
+class SwaySession(ProcessGroup):
+    error = SessionError
+
     def __init__(self):
-        missing = [p for p in ("sway", "swaymsg") if not shutil.which(p)]
+        missing = [p for p in ("sway", "swaymsg", "grim") if not shutil.which(p)]
         if missing:
             raise SessionError("missing for the headless sway: " + ", ".join(missing)
                                + " (scripts/deps.sh test installs them)")
         adopt_orphans()
-        self.processes = []
         self.folder = tempfile.mkdtemp(prefix="vermandol-sway-")
         os.chmod(self.folder, 0o755)
+        super().__init__(self.folder)
         try:
             self._start()
         except BaseException:
@@ -157,31 +159,9 @@ class SwaySession:
 
     def _wait(self, condition, timeout, what):
         def ready():
-            for name, process in self.processes:
-                if process.poll() is not None:
-                    raise SessionError(f"{name} ended with {process.returncode}: "
-                                       + self.log(name))
+            self.check_alive()
             return condition()
         return wait_for(ready, timeout, what=what)
-
-    def spawn(self, args, name, env=None, **kwargs):
-        log = open(os.path.join(self.folder, name + ".log"), "ab")
-        options = dict(stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        options.update(kwargs)
-        try:
-            process = subprocess.Popen(args, env=env or self.env, preexec_fn=end_with_parent,
-                                       **options)
-        finally:
-            log.close()
-        self.processes.append((name, process))
-        return process
-
-    def log(self, name):
-        try:
-            with open(os.path.join(self.folder, name + ".log"), "rb") as f:
-                return f.read()[-3000:].decode(errors="replace")
-        except OSError:
-            return ""
 
     # The user's hands.
 
@@ -253,12 +233,7 @@ class SwaySession:
                 return
 
     def close(self):
-        for _, process in reversed(self.processes):
-            end_process(process, 3)
-            for pipe in (process.stdin, process.stdout):
-                if pipe:
-                    pipe.close()
-        end_descendants()
+        self.end_all()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def __enter__(self):

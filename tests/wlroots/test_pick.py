@@ -11,6 +11,7 @@ import unittest
 from sway_session import SwaySession, device_colour, pattern_colour
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import start_program  # noqa: E402
 from waits import wait_for, wait_for_clipboard  # noqa: E402
 
 # Long enough that only a key or a click captures.
@@ -39,17 +40,7 @@ class PickTest(unittest.TestCase):
             f.write(f"{milliseconds}\r\n".encode())
 
     def start(self, *args):
-        process = subprocess.Popen([self.executable, *args], cwd=self.folder, env=self.sway.env,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-
-        def end():
-            if process.poll() is None:
-                process.kill()
-            process.communicate()
-
-        self.addCleanup(end)
-        return process
+        return start_program(self, [self.executable, *args], self.folder, self.sway.env)
 
     def pick(self, *args):
         """Starts a pick session and returns once its overlay covers the screen."""
