@@ -119,6 +119,15 @@ class ProcessGroup:
                     pipe.close()
         end_descendants()
 
+    def close(self):
+        self.end_all()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
 
 def start_program(test, args, cwd, env):
     """Starts the program under test with its standard streams piped, for test.communicate;

@@ -180,11 +180,6 @@ class GnomeSession(ProcessGroup):
         self.end_all()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     # The bus.
 

@@ -236,8 +236,3 @@ class SwaySession(ProcessGroup):
         self.end_all()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
