@@ -2,7 +2,9 @@
 
 #include "app/console.h"
 #include "app/executable_path.h"
+#include "colour/contrast.h"
 #include "colour/formats.h"
+#include "history/history_file.h"
 #include "loupe/rest.h"
 #include "platform/overlay_reader.h"
 #include "platform/platform.h"
@@ -46,8 +48,7 @@ os::OverlayPick OverlayPickFromSettings(ColourFormat format, std::filesystem::pa
 }  // namespace
 
 CommandLineRun::CommandLineRun(int argc, char** argv) {
-  const ParsedCommandLine parsed =
-      ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const ParsedCommandLine parsed = ParseCommandLine(ProgramArguments(argc, argv));
   m_commandLine = parsed.commandLine;
 
   m_toolkitArguments.emplace_back(argc > 0 ? argv[0] : "vermandol");
@@ -58,6 +59,9 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
   m_toolkitArgv.push_back(nullptr);
 
   using Action = CommandLine::Action;
+  const Action action = m_commandLine.action;
+  if (!m_commandLine.noHistory && (action == Action::Window || action == Action::Pick))
+    m_recorder.emplace(DefaultHistoryPath());
   if (parsed.error.empty() && m_commandLine.action == Action::Window) return;
   AttachParentConsole();
   if (!parsed.error.empty()) {
@@ -79,6 +83,18 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
     case Action::At:
       m_status = RunAt();
       break;
+    case Action::History:
+      m_status = RunHistory(m_commandLine);
+      break;
+    case Action::Export:
+      m_status = RunExport(m_commandLine);
+      break;
+    case Action::ClearHistory:
+      m_status = RunClearHistory();
+      break;
+    case Action::Contrast:
+      m_status = RunContrast(m_commandLine);
+      break;
     case Action::Pick:
       // Where the window cannot follow the pointer, the pick runs without it.
       if (os::OverlayReader* reader = os::SessionOverlayReader())
@@ -92,9 +108,16 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
 CommandLineRun::~CommandLineRun() = default;
 
 FormEnvironment CommandLineRun::Window(FormEnvironment environment) {
+  if (m_recorder)
+    environment.recordCapture = [this](ColorRef colour, std::optional<os::Point> where) {
+      m_recorder->Record(colour, where);
+    };
   if (m_commandLine.action != CommandLine::Action::Pick) return environment;
   environment.sampleFromStart = true;
-  environment.onFirstCapture = [this](ColorRef colour) { m_captured = colour; };
+  environment.onFirstCapture = [this](ColorRef colour, os::Point where) {
+    m_captured = colour;
+    m_capturedAt = where;
+  };
   return environment;
 }
 
@@ -102,7 +125,7 @@ int CommandLineRun::WindowClosed(int status) {
   if (m_commandLine.action != CommandLine::Action::Pick) return status;
   // Closed before any capture: nothing was picked.
   if (!m_captured) return 1;
-  return Deliver(*m_captured);
+  return Deliver(*m_captured, m_capturedAt);
 }
 
 int CommandLineRun::RunAt() {
@@ -136,7 +159,7 @@ int CommandLineRun::Overlaid(const os::OverlayResult& result) {
   using Outcome = os::OverlayResult::Outcome;
   switch (result.outcome) {
     case Outcome::Picked:
-      if (result.colour != CLR_INVALID) return Deliver(result.colour);
+      if (result.colour != CLR_INVALID) return Deliver(result.colour, result.position);
       WriteError("Vermandol : l'image de l'écran ne contient pas le pixel choisi.\n");
       return 1;
     case Outcome::Cancelled:
@@ -151,15 +174,22 @@ int CommandLineRun::Overlaid(const os::OverlayResult& result) {
   return 1;
 }
 
-int CommandLineRun::Deliver(ColorRef colour) {
+int CommandLineRun::Deliver(ColorRef colour, std::optional<os::Point> where) {
   const std::string text = FormatColour(colour, m_commandLine.format);
-  WriteOutput(text + "\n");
-  if (m_clipboard == nullptr) return 0;
-  if (const std::string error = m_clipboard->Keep(text); !error.empty()) {
-    WriteError("Vermandol : la couleur n'a pas pu être copiée : " + error + ".\n");
-    return 1;
-  }
-  return 0;
+  std::string line = text;
+  if (!m_commandLine.contrast.empty())
+    line.append(" ").append(ContrastText(ContrastRatio(colour, m_commandLine.contrast.front())));
+  WriteOutput(line + "\n");
+  int status = 0;
+  if (m_clipboard != nullptr)
+    if (const std::string error = m_clipboard->Keep(text); !error.empty()) {
+      WriteError("Vermandol : la couleur n'a pas pu être copiée : " + error + ".\n");
+      status = 1;
+    }
+  // Every way of picking ends here; --at is a question and records nothing.
+  if (m_commandLine.action == CommandLine::Action::Pick && m_recorder)
+    m_recorder->Record(colour, where);
+  return status;
 }
 
 }  // namespace vermandol

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "colour/colorref.h"
+#include "runtime/rect.h"
 
 namespace vermandol::os {
 
@@ -17,6 +19,8 @@ struct OverlayResult {
   std::string error;
   // The loupe's zoom when the session ended.
   int zoom = 0;
+  // Where a pick read its colour, in the compositor's layout coordinates as --at takes them.
+  std::optional<Point> position;
 };
 
 // What a pick session is asked for.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colour/colorref.h"
+#include "runtime/point.h"
 #include "runtime/rect.h"
 
 namespace vermandol::os {

@@ -506,7 +506,11 @@ void OverlaySession::Capture() {
     m_captureAsked = false;
     return;
   }
-  Finish({OverlayResult::Outcome::Picked, AverageOfSquare(*cells, side, side), {}, 0});
+  const Overlay& overlay = *m_overlays[m_captureOutput];
+  const LayoutPoint position =
+      PixelToLayout({overlay.output->layout, PixelsOf(m_captureOutput)}, m_capturePixel);
+  Finish({OverlayResult::Outcome::Picked, AverageOfSquare(*cells, side, side), {}, 0,
+          Point{position.x, position.y}});
 }
 
 std::optional<std::vector<ColorRef>> OverlaySession::Square(std::size_t output, OutputPixel at,
