@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "colour/colorref.h"
 #include "runtime/rect.h"
@@ -21,6 +22,18 @@ struct OverlayResult {
   int zoom = 0;
   // Where a pick read its colour, in the compositor's layout coordinates as --at takes them.
   std::optional<Point> position;
+
+  static OverlayResult Failed(std::string why) {
+    OverlayResult result;
+    result.error = std::move(why);
+    return result;
+  }
+  static OverlayResult Ended(Outcome outcome, ColorRef colour = CLR_INVALID) {
+    OverlayResult result;
+    result.outcome = outcome;
+    result.colour = colour;
+    return result;
+  }
 };
 
 // What a pick session is asked for.

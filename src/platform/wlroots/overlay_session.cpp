@@ -38,10 +38,6 @@ constexpr int kGap = kMaxAverage / 2 + 2;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
-OverlayResult Failure(std::string error) {
-  return {OverlayResult::Outcome::Failed, CLR_INVALID, std::move(error), 0};
-}
-
 const char* const kLost = "la connexion au compositeur Wayland a été perdue";
 
 // The arrow that undoes a nudge.
@@ -100,7 +96,7 @@ OverlaySession::~OverlaySession() {
 
 OverlayResult OverlaySession::Run() {
   if (m_link.seat == nullptr)
-    return Failure("le compositeur n'offre aucun siège (souris, clavier)");
+    return OverlayResult::Failed("le compositeur n'offre aucun siège (souris, clavier)");
   if (!CreateOverlays()) return m_result;
   m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   MakeCrosshair();
@@ -135,15 +131,15 @@ OverlayResult OverlaySession::Run() {
     while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
       wl_display_cancel_read(display);
-      return Failure(kLost);
+      return OverlayResult::Failed(kLost);
     }
     pollfd p{wl_display_get_fd(display), POLLIN, 0};
     if (poll(&p, 1, WaitMs(now)) > 0) {
-      if (wl_display_read_events(display) < 0) return Failure(kLost);
+      if (wl_display_read_events(display) < 0) return OverlayResult::Failed(kLost);
     } else {
       wl_display_cancel_read(display);
     }
-    if (wl_display_dispatch_pending(display) < 0) return Failure(kLost);
+    if (wl_display_dispatch_pending(display) < 0) return OverlayResult::Failed(kLost);
   }
   m_result.zoom = m_session.Zoom();
   return m_result;
@@ -176,17 +172,18 @@ bool OverlaySession::CreateOverlays() {
   m_frames.resize(m_overlays.size());
   m_loupeAtRequest.resize(m_overlays.size());
   if (m_overlays.empty()) {
-    m_result = Failure("le compositeur n'annonce aucun écran");
+    m_result = OverlayResult::Failed("le compositeur n'annonce aucun écran");
     return false;
   }
   // Each overlay's first size comes with its first configure.
   if (!m_link.Roundtrip()) {
-    m_result = Failure(kLost);
+    m_result = OverlayResult::Failed(kLost);
     return false;
   }
   for (const auto& overlay : m_overlays)
     if (overlay->closed || !overlay->configured) {
-      m_result = Failure("le compositeur a refusé la surface de sélection au-dessus de l'écran");
+      m_result = OverlayResult::Failed(
+          "le compositeur a refusé la surface de sélection au-dessus de l'écran");
       return false;
     }
   return true;
@@ -212,7 +209,8 @@ void OverlaySession::OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
   overlay->closed = true;
   OverlaySession* session = overlay->session;
   if (overlay->configured)
-    session->Finish(Failure("le compositeur a fermé la surface de sélection au-dessus de l'écran"));
+    session->Finish(OverlayResult::Failed(
+        "le compositeur a fermé la surface de sélection au-dessus de l'écran"));
 }
 
 void OverlaySession::ShowClear(Overlay& overlay) {
@@ -228,7 +226,8 @@ void OverlaySession::ShowClear(Overlay& overlay) {
                                       overlay.size.height, overlay.size.width * 4);
   }
   if (overlay.clear == nullptr) {
-    Finish(Failure("la mémoire partagée pour la surface de sélection n'a pas pu être préparée"));
+    Finish(OverlayResult::Failed(
+        "la mémoire partagée pour la surface de sélection n'a pas pu être préparée"));
     return;
   }
   wl_surface_attach(overlay.surface, overlay.clear->Buffer(), 0, 0);
@@ -440,7 +439,7 @@ void OverlaySession::Act(const PickSession::Action& action, SessionKey key, bool
       BeginCapture();
       break;
     case Outcome::Cancel:
-      Finish({OverlayResult::Outcome::Cancelled, CLR_INVALID, {}, 0});
+      Finish(OverlayResult::Ended(OverlayResult::Outcome::Cancelled));
       break;
     case Outcome::Zoomed:
       m_loupeDirty = true;
@@ -495,7 +494,7 @@ void OverlaySession::Capture() {
     return;
   }
   if (frames.Current() == FrameCapture::State::Failed) {
-    Finish(Failure(frames.Error()));
+    Finish(OverlayResult::Failed(frames.Error()));
     return;
   }
   if (frames.Current() != FrameCapture::State::Ready) return;
@@ -509,8 +508,10 @@ void OverlaySession::Capture() {
   const Overlay& overlay = *m_overlays[m_captureOutput];
   const LayoutPoint position =
       PixelToLayout({overlay.output->layout, PixelsOf(m_captureOutput)}, m_capturePixel);
-  Finish({OverlayResult::Outcome::Picked, AverageOfSquare(*cells, side, side), {}, 0,
-          Point{position.x, position.y}});
+  OverlayResult picked =
+      OverlayResult::Ended(OverlayResult::Outcome::Picked, AverageOfSquare(*cells, side, side));
+  picked.position = Point{position.x, position.y};
+  Finish(std::move(picked));
 }
 
 std::optional<std::vector<ColorRef>> OverlaySession::Square(std::size_t output, OutputPixel at,

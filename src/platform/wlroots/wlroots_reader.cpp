@@ -9,10 +9,6 @@
 namespace vermandol::os {
 namespace {
 
-OverlayResult Failure(std::string error) {
-  return {OverlayResult::Outcome::Failed, CLR_INVALID, std::move(error), 0};
-}
-
 // What the session lacks, in French; empty when it has all it needs.
 std::string Missing(const WaylandLink& link) {
   if (link.layerShell == nullptr && link.screencopy == nullptr)
@@ -34,8 +30,8 @@ class WlrootsReader final : public OverlayReader {
   OverlayResult Pick(const OverlayPick& pick) override {
     std::string error;
     auto link = WaylandLink::Connect(error);
-    if (link == nullptr) return Failure(error);
-    if (error = Missing(*link); !error.empty()) return Failure(error);
+    if (link == nullptr) return OverlayResult::Failed(error);
+    if (error = Missing(*link); !error.empty()) return OverlayResult::Failed(error);
     OverlaySession session(*link, pick);
     return session.Run();
   }
@@ -43,20 +39,21 @@ class WlrootsReader final : public OverlayReader {
   OverlayResult ReadAt(int x, int y) override {
     std::string error;
     auto link = WaylandLink::Connect(error);
-    if (link == nullptr) return Failure(error);
-    if (link->screencopy == nullptr || link->shm == nullptr) return Failure(Missing(*link));
+    if (link == nullptr) return OverlayResult::Failed(error);
+    if (link->screencopy == nullptr || link->shm == nullptr)
+      return OverlayResult::Failed(Missing(*link));
     const std::optional<std::size_t> held = OutputHolding(link->Placements(), {x, y});
-    if (!held) return {OverlayResult::Outcome::NoPixel, CLR_INVALID, {}, 0};
+    if (!held) return OverlayResult::Ended(OverlayResult::Outcome::NoPixel);
     LinkOutput& output = *link->outputs[*held];
     FrameCapture frame(*link, output);
     frame.Request();
     while (frame.Current() == FrameCapture::State::Pending)
       if (wl_display_dispatch(link->Display()) < 0)
-        return Failure("la connexion au compositeur Wayland a été perdue");
-    if (frame.Current() == FrameCapture::State::Failed) return Failure(frame.Error());
+        return OverlayResult::Failed("la connexion au compositeur Wayland a été perdue");
+    if (frame.Current() == FrameCapture::State::Failed) return OverlayResult::Failed(frame.Error());
     // The frame's own size gives the scale, fractional or not.
     const OutputPixel pixel = LayoutToPixel({output.layout, frame.Pixels()}, {x, y});
-    return {OverlayResult::Outcome::Picked, frame.Pixel(pixel), {}, 0};
+    return OverlayResult::Ended(OverlayResult::Outcome::Picked, frame.Pixel(pixel));
   }
 };
 
