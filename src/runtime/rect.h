@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/point.h"
 
 namespace vermandol {
 
