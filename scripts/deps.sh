@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libpipewire-0.3-dev
+run_packages=(cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libpipewire-0.3-dev
   libcli11-dev
   fonts-liberation qt6-translations-l10n)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev

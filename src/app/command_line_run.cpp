@@ -2,6 +2,8 @@
 
 #include "app/console.h"
 #include "colour/formats.h"
+#include "loupe/loupe_place.h"
+#include "loupe/square_average.h"
 #include "platform/platform.h"
 #include "runtime/cp1252.h"
 
@@ -56,8 +58,12 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
 CommandLineRun::~CommandLineRun() = default;
 
 FormEnvironment CommandLineRun::Window(FormEnvironment environment) {
+  environment.loupe = m_commandLine.loupe;
+  environment.average = m_commandLine.average;
+  environment.format = m_commandLine.format;
   if (m_commandLine.action != CommandLine::Action::Pick) return environment;
   environment.sampleFromStart = true;
+  environment.pickSession = true;
   environment.onFirstCapture = [this](ColorRef colour) { m_captured = colour; };
   return environment;
 }
@@ -75,7 +81,13 @@ int CommandLineRun::RunAt() {
     WriteError(Cp1252ToUtf8(reason) + "\n");
     return 1;
   }
-  const ColorRef colour = platform->ReadScreenPixel(m_commandLine.x, m_commandLine.y);
+  const int side = m_commandLine.average;
+  const ColorRef colour =
+      side == 1
+          ? platform->ReadScreenPixel(m_commandLine.x, m_commandLine.y)
+          : AverageOfSquare(
+                platform->ReadScreenRect(SquareAround({m_commandLine.x, m_commandLine.y}, side)),
+                side, side);
   if (colour == CLR_INVALID) {
     WriteError("Vermandol : le point (" + std::to_string(m_commandLine.x) + "," +
                std::to_string(m_commandLine.y) + ") n'est sur aucun écran.\n");

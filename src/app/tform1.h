@@ -7,6 +7,9 @@
 #include <string>
 
 #include "colour/colorref.h"
+#include "colour/formats.h"
+#include "loupe/loupe_picture.h"
+#include "loupe/pick_session.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 
@@ -22,6 +25,14 @@ struct FormEnvironment {
   bool sampleFromStart = false;
   // For a single pick: receives the first captured colour, after which the window closes.
   std::function<void(ColorRef)> onFirstCapture{};
+  // A pick session's keys, click and wheel (with onFirstCapture).
+  bool pickSession = false;
+  // The loupe from the start, whatever the settings file says.
+  bool loupe = false;
+  // The side of the square whose mean is sampled (odd, 1 to 15).
+  int average = 1;
+  // The notation of the loupe's colour text.
+  ColourFormat format = ColourFormat::Hex;
 };
 
 // The picker's one window: the layout's controls, their handlers and the sampling state.
@@ -127,6 +138,18 @@ class TForm1 {
   // Colour dialog.
   void SpeedButton_couleurClick();
 
+  // The loupe and the pick session: a key of the window, whatever control has the focus; the
+  // pointer's moves between ticks; the keys, click and wheel a session takes from the desktop.
+  void FormKeyPreview(std::uint16_t& key, char typed, tk::ShiftState shift);
+  void PointerMoved(os::Point pointer);
+  void SessionKeyDown(std::uint16_t key, char typed, bool shift);
+  void SessionClick();
+  void SessionWheel(int notches);
+
+  // What the loupe shows now; null while it is not on the screen.
+  const LoupeView* ShownLoupe() const;
+  bool LoupeShown() const { return m_loupeShown; }
+
  private:
   void CreateLayout();
   void ConnectEvents();
@@ -137,12 +160,55 @@ class TForm1 {
   void UpdateCaption();
   void ShowFullViewControls(bool show);
   ColorRef ReadScreenPixel(int x, int y);
+  // Over the window's outer rectangle, frame and title bar included, while it is on the screen.
+  bool OverWindow(os::Point cursor);
+
+  // The screen around a sampled pixel: the loupe's square, or the --average one.
+  struct Square {
+    int side = 1;
+    std::vector<ColorRef> cells;
+    ColorRef colour = CLR_INVALID;
+  };
+  Square ReadSquare(os::Point sampled);
+  // Moves the loupe off a rectangle of the screen about to be read, or hides it.
+  void KeepLoupeOff(const os::Rect& read, os::Point sampled);
+  // Draws the loupe for the sampled pixel when what it shows changed, and places it.
+  void ShowLoupeAt(os::Point sampled, const Square& square, double rest);
+  void HideLoupe();
+  std::optional<os::Rect> LoupePlace(os::Point sampled, int side) const;
+  void ToggleLoupe();
+  // The loupe follows the pointer's moves as they happen, where the platform tells them.
+  void FollowPointer();
+  // The loupe once more for where the pointer is now.
+  void RefreshLoupe();
+  // Hides the loupe and gives back what the session took.
+  void EndLoupe();
+  // The pick session's answer to a key, a click or the wheel.
+  void Act(const PickSession::Action& action);
+  void CaptureNow();
+  // The session's grab of the keyboard, and of the pointer while it is outside the window.
+  void TakeSessionInput(bool pointer);
+  // The pixel the tick reads for a cursor position: a session's nudges, then the scale factor.
+  os::Point SampledPixel(os::Point cursor);
   void LoadCustomColors();
   std::string ReadSettingLine(const std::filesystem::path& path, int n);
   void WriteSettingLine(const std::string& text, const std::filesystem::path& path, int n);
   // Shows a copy command's feedback on `feedback`, runs `copy`, pauses, restores the caption.
   template <class Copy>
   void CopyWithFeedback(tk::Panel& feedback, Copy&& copy);
+
+  // The loupe and the pick session.
+  std::unique_ptr<tk::Overlay> m_overlay;
+  bool m_loupeShown = false;
+  int m_loupeZoom = kDefaultZoom;
+  bool m_loupeZoomChanged = false;
+  std::optional<LoupeView> m_loupeView;
+  std::optional<os::Rect> m_loupePlaced;
+  os::Size m_loupeSize;
+  bool m_following = false;
+  std::optional<PickSession> m_session;
+  bool m_inputTaken = false;
+  bool m_pointerTaken = false;
 };
 
 }  // namespace vermandol

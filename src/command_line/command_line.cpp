@@ -90,7 +90,23 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app) {
   return std::string("ligne de commande incorrecte : ") + error.what();
 }
 
-constexpr std::string_view kFlags[] = {"--help", "--version", "--pick", "--copy"};
+constexpr std::string_view kFlags[] = {"--help", "--version", "--pick", "--copy", "--loupe"};
+
+std::string AverageError(std::string_view text) {
+  return "--average attend un nombre impair de 1 à 15, pas " + Quoted(text);
+}
+
+// The side of --average: odd, 1 to 15, in plain decimal digits.
+std::string ParseAverage(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 2 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos)
+    return AverageError(text);
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value < 1 || value > 15 || value % 2 == 0) return AverageError(text);
+  side = value;
+  return {};
+}
 
 // What CLI11 would accept or explain in its own terms: a value given to a flag, an empty one
 // given to an option.
@@ -103,6 +119,7 @@ std::string CheckAttachedValue(std::string_view argument) {
   if (equals + 1 == argument.size()) {
     if (name == "--format") return "--format attend un nom de notation : " + ColourFormatNames();
     if (name == "--at") return "l'option --at attend une valeur";
+    if (name == "--average") return "l'option --average attend une valeur";
   }
   return {};
 }
@@ -122,7 +139,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::vector<std::string> ours;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--at" || argument == "--format") {
+    if (argument == "--at" || argument == "--format" || argument == "--average") {
       if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--"))
         return fail("l'option " + argument + " attend une valeur");
       ours.push_back(argument + "=" + arguments[++i]);
@@ -145,15 +162,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
   CLI::App app("", "vermandol");
   app.set_help_flag();
-  std::vector<std::string> at, format;
+  std::vector<std::string> at, format, average;
   CLI::Option* help = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* version = app.add_flag("--version")->disable_flag_override();
   CLI::Option* pick = app.add_flag("--pick")->disable_flag_override();
   CLI::Option* copy = app.add_flag("--copy")->disable_flag_override();
+  CLI::Option* loupe = app.add_flag("--loupe")->disable_flag_override();
   CLI::Option* atOption =
       app.add_option("--at", at)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   CLI::Option* formatOption =
       app.add_option("--format", format)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  CLI::Option* averageOption =
+      app.add_option("--average", average)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   try {
     std::vector<std::string> reversed(ours.rbegin(), ours.rend());
     app.parse(reversed);
@@ -164,8 +184,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const struct {
     const CLI::Option* option;
     const char* name;
-  } options[] = {{help, "--help"}, {version, "--version"}, {pick, "--pick"},
-                 {copy, "--copy"}, {atOption, "--at"},     {formatOption, "--format"}};
+  } options[] = {{help, "--help"},           {version, "--version"},      {pick, "--pick"},
+                 {copy, "--copy"},           {loupe, "--loupe"},          {atOption, "--at"},
+                 {formatOption, "--format"}, {averageOption, "--average"}};
   for (const auto& [option, name] : options)
     if (option->count() > 1) return fail(std::string("l'option ") + name + " est donnée deux fois");
 
@@ -181,6 +202,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!at.empty())
     if (std::string error = ParsePoint(at.front(), commandLine); !error.empty())
       return fail(std::move(error));
+  if (!average.empty())
+    if (std::string error = ParseAverage(average.front(), commandLine.average); !error.empty())
+      return fail(std::move(error));
 
   if (help->count() > 0) {
     commandLine.action = CommandLine::Action::Help;
@@ -191,6 +215,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return result;
   }
   if (pick->count() > 0 && !at.empty()) return fail("--pick et --at ne vont pas ensemble");
+  if (loupe->count() > 0 && !at.empty())
+    return fail("--loupe ne va pas avec --at, qui n'ouvre aucune fenêtre");
   if (pick->count() == 0 && at.empty()) {
     if (copy->count() > 0) return fail("--copy ne va qu'avec --pick ou --at");
     if (!format.empty()) return fail("--format ne va qu'avec --pick ou --at");
@@ -198,11 +224,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (pick->count() > 0) commandLine.action = CommandLine::Action::Pick;
   if (!at.empty()) commandLine.action = CommandLine::Action::At;
   commandLine.copy = copy->count() > 0;
+  commandLine.loupe = loupe->count() > 0;
   return result;
 }
 
 std::string UsageText() {
-  return "Usage : vermandol [--pick | --at X,Y] [--format=NOTATION] [--copy]\n"
+  return "Usage : vermandol [--pick | --at X,Y] [--format=NOTATION] [--copy] [--loupe]\n"
+         "                 [--average=N]\n"
          "Sans option, ouvre la fenêtre de Vermandol.\n"
          "\n"
          "  --pick             ouvre la fenêtre, la lecture déjà en marche ; la première\n"
@@ -214,10 +242,16 @@ std::string UsageText() {
          "                     hex par défaut\n"
          "  --copy             met aussi la couleur dans le presse-papiers, où elle reste\n"
          "                     après la fin du programme\n"
+         "  --loupe            montre la loupe près du pointeur (F2 dans la fenêtre)\n"
+         "  --average=N        la moyenne du carré de N x N pixels autour du point, N impair\n"
+         "                     de 1 à 15 ; 1 par défaut\n"
          "  -h, --help         affiche cette aide\n"
          "  --version          affiche la version\n"
          "\n"
-         "Exemples : vermandol --pick --copy ; vermandol --at 100,200 --format=oklch\n"
+         "\n"
+         "Pendant --pick : flèches 1 pixel, Maj+flèches 10 pixels, Entrée, Espace ou clic\n"
+         "pour capturer, Échap pour abandonner, + et - ou la molette pour le zoom.\n"
+         "Exemples : vermandol --pick --copy --loupe ; vermandol --at 100,200 --format=oklch\n"
          "État de sortie : 0 couleur écrite, 1 aucune couleur (fenêtre fermée avant une\n"
          "capture, point hors des écrans, écran illisible), 2 ligne de commande incorrecte.\n";
 }

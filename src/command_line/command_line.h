@@ -15,6 +15,10 @@ struct CommandLine {
   int y = 0;
   ColourFormat format = ColourFormat::Hex;
   bool copy = false;
+  // The loupe beside the pointer, with the window or with --pick.
+  bool loupe = false;
+  // The side of the square whose mean is sampled: odd, 1 to 15.
+  int average = 1;
   // The toolkit's own options (Qt's -platform, -style ...), in their order, for the toolkit.
   std::vector<std::string> toolkitArguments;
 };
