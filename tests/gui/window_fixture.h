@@ -116,10 +116,16 @@ class WindowFixture : public ::testing::Test {
   // The window of a single pick, when set before Create().
   bool sampleFromStart = false;
   std::function<void(ColorRef)> onFirstCapture;
+  // The pick session, the loupe and the average, as the command line asks them.
+  bool pickSession = false;
+  bool loupe = false;
+  int average = 1;
+  ColourFormat format = ColourFormat::Hex;
 
  private:
   FormEnvironment Environment() const {
-    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture};
+    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture,
+            pickSession,      loupe,                    average,         format};
   }
 
   tk::NotifyEvent m_timerEvent;
