@@ -5,7 +5,9 @@
 #include "colour/contrast.h"
 #include "colour/formats.h"
 #include "history/history_file.h"
+#include "loupe/loupe_place.h"
 #include "loupe/rest.h"
+#include "loupe/square_average.h"
 #include "platform/overlay_reader.h"
 #include "platform/platform.h"
 #include "runtime/convert.h"
@@ -26,8 +28,10 @@ std::string OffScreen(int x, int y) {
 }
 
 // A pick session without the window, with the window's settings: its capture delay, its loupe
-// and the loupe's zoom, read from its settings file as the window reads them.
-os::OverlayPick OverlayPickFromSettings(ColourFormat format, std::filesystem::path& settings) {
+// and the loupe's zoom, read from its settings file as the window reads them; --loupe and
+// --average as the window takes them.
+os::OverlayPick OverlayPickFromSettings(const CommandLine& commandLine,
+                                        std::filesystem::path& settings) {
   settings = ResolveSettingsPath(RunningExecutablePath(), DefaultUserConfigDir());
   const auto stored = [&settings](SettingId id) {
     return AcceptedOrDefault(id, ReadSettingLine(settings, GetSettingEntry(id).line));
@@ -39,9 +43,12 @@ os::OverlayPick OverlayPickFromSettings(ColourFormat format, std::filesystem::pa
   }
   os::OverlayPick pick;
   pick.captureTicks = CaptureTicks(seconds);
-  pick.loupe = stored(SettingId::Loupe) == kLoupeShown;
+  pick.loupe = commandLine.loupe || stored(SettingId::Loupe) == kLoupeShown;
+  pick.average = commandLine.average;
   pick.zoom = StrToInt(stored(SettingId::LoupeZoom));
-  pick.colourText = [format](ColorRef colour) { return FormatColour(colour, format); };
+  pick.colourText = [format = commandLine.format](ColorRef colour) {
+    return FormatColour(colour, format);
+  };
   return pick;
 }
 
@@ -112,8 +119,12 @@ FormEnvironment CommandLineRun::Window(FormEnvironment environment) {
     environment.recordCapture = [this](ColorRef colour, std::optional<os::Point> where) {
       m_recorder->Record(colour, where);
     };
+  environment.loupe = m_commandLine.loupe;
+  environment.average = m_commandLine.average;
+  environment.format = m_commandLine.format;
   if (m_commandLine.action != CommandLine::Action::Pick) return environment;
   environment.sampleFromStart = true;
+  environment.pickSession = true;
   environment.onFirstCapture = [this](ColorRef colour, os::Point where) {
     m_captured = colour;
     m_capturedAt = where;
@@ -130,13 +141,19 @@ int CommandLineRun::WindowClosed(int status) {
 
 int CommandLineRun::RunAt() {
   if (os::OverlayReader* reader = os::SessionOverlayReader())
-    return Overlaid(reader->ReadAt(m_commandLine.x, m_commandLine.y));
+    return Overlaid(reader->ReadAt(m_commandLine.x, m_commandLine.y, m_commandLine.average));
   auto platform = os::CreateNativePlatform();
   if (const std::string reason = platform->AwaitScreen(kScreenTimeoutMs); !reason.empty()) {
     WriteError(Cp1252ToUtf8(reason) + "\n");
     return 1;
   }
-  const ColorRef colour = platform->ReadScreenPixel(m_commandLine.x, m_commandLine.y);
+  const int side = m_commandLine.average;
+  const ColorRef colour =
+      side == 1
+          ? platform->ReadScreenPixel(m_commandLine.x, m_commandLine.y)
+          : AverageOfSquare(
+                platform->ReadScreenRect(SquareAround({m_commandLine.x, m_commandLine.y}, side)),
+                side, side);
   if (colour == CLR_INVALID) {
     WriteError(OffScreen(m_commandLine.x, m_commandLine.y));
     return 1;
@@ -146,7 +163,7 @@ int CommandLineRun::RunAt() {
 
 int CommandLineRun::RunOverlayPick(os::OverlayReader& reader) {
   std::filesystem::path settings;
-  const os::OverlayPick pick = OverlayPickFromSettings(m_commandLine.format, settings);
+  const os::OverlayPick pick = OverlayPickFromSettings(m_commandLine, settings);
   const os::OverlayResult result = reader.Pick(pick);
   // The last zoom is kept, as the window keeps it.
   if (result.zoom != 0 && result.zoom != pick.zoom)

@@ -5,8 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "colour/colorref.h"
+#include "colour/formats.h"
+#include "loupe/loupe_picture.h"
+#include "loupe/pick_session.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 
@@ -26,6 +30,14 @@ struct FormEnvironment {
   // Records a capture in the history: the colour and the screen pixel it was read from, none
   // for a typed or chosen colour. Unset, nothing is recorded.
   std::function<void(ColorRef, std::optional<os::Point>)> recordCapture{};
+  // A pick session's keys, click and wheel (with onFirstCapture).
+  bool pickSession = false;
+  // The loupe from the start, whatever the settings file says.
+  bool loupe = false;
+  // The side of the square whose mean is sampled (odd, 1 to 15).
+  int average = 1;
+  // The notation of the loupe's colour text.
+  ColourFormat format = ColourFormat::Hex;
 };
 
 // The picker's one window: the layout's controls, their handlers and the sampling state.
@@ -133,6 +145,18 @@ class TForm1 {
   // Colour dialog.
   void SpeedButton_couleurClick();
 
+  // The loupe and the pick session: a key of the window, whatever control has the focus; the
+  // pointer's moves between ticks; the keys, click and wheel a session takes from the desktop.
+  void FormKeyPreview(std::uint16_t& key, char typed, tk::ShiftState shift);
+  void PointerMoved(os::Point pointer);
+  void SessionKeyDown(std::uint16_t key, char typed, bool shift);
+  void SessionClick();
+  void SessionWheel(int notches);
+
+  // What the loupe shows now; null while it is not on the screen.
+  const LoupeView* ShownLoupe() const;
+  bool LoupeShown() const { return m_loupeShown; }
+
  private:
   void CreateLayout();
   void ConnectEvents();
@@ -146,12 +170,62 @@ class TForm1 {
   void ShowFullViewControls(bool show);
   ColorRef ReadScreenPixel(int x, int y);
   void RecordCapture(ColorRef c, std::optional<os::Point> where);
+  // Over the window's outer rectangle, frame and title bar included, while it is on the screen.
+  bool OverWindow(os::Point cursor);
+
+  // The screen around a sampled pixel: the loupe's square, or the --average one.
+  struct Square {
+    int side = 1;
+    std::vector<ColorRef> cells;
+    ColorRef colour = CLR_INVALID;
+  };
+  // Nothing when the loupe stood on the square: it moves away, and the screen there shows it
+  // until the window system (a compositor, the windows below) has drawn again what it covered.
+  std::optional<Square> ReadSquare(os::Point sampled);
+  // Moves the loupe off a rectangle of the screen about to be read, or hides it; true when it
+  // stood on it.
+  bool KeepLoupeOff(const os::Rect& read, os::Point sampled);
+  // Draws the loupe for the sampled pixel when what it shows changed, and places it.
+  void ShowLoupeAt(os::Point sampled, const Square& square, double rest);
+  void HideLoupe();
+  std::optional<os::Rect> LoupePlace(os::Point sampled, int side) const;
+  void ToggleLoupe();
+  // The loupe follows the pointer's moves as they happen, where the platform tells them.
+  void FollowPointer();
+  // The loupe once more for where the pointer is now.
+  void RefreshLoupe();
+  // Hides the loupe and gives back what the session took.
+  void EndLoupe();
+  // The pick session's answer to a key, a click or the wheel.
+  void Act(const PickSession::Action& action);
+  // True when it captured.
+  bool CaptureNow();
+  // The session takes the keyboard and the pointer while the pointer is outside the window,
+  // and gives them back over it: there the window is the user's as usual.
+  void TakeSessionInput(bool outside);
+  // The pixel the tick reads for a cursor position: a session's nudges, then the scale factor.
+  os::Point SampledPixel(os::Point cursor);
   void LoadCustomColors();
   std::string ReadSettingLine(const std::filesystem::path& path, int n);
   void WriteSettingLine(const std::string& text, const std::filesystem::path& path, int n);
   // Shows a copy command's feedback on `feedback`, runs `copy`, pauses, restores the caption.
   template <class Copy>
   void CopyWithFeedback(tk::Panel& feedback, Copy&& copy);
+
+  // The loupe and the pick session.
+  std::unique_ptr<tk::Overlay> m_overlay;
+  bool m_loupeShown = false;
+  int m_loupeZoom = kDefaultZoom;
+  bool m_loupeZoomChanged = false;
+  std::optional<LoupeView> m_loupeView;
+  std::optional<os::Rect> m_loupePlaced;
+  // The sampled pixel, the square's side and the picture's size that the place was found for.
+  std::tuple<os::Point, int, os::Size> m_loupePlacedFor;
+  os::Size m_loupeSize;
+  bool m_following = false;
+  std::optional<PickSession> m_session;
+  bool m_inputTaken = false;
+  bool m_captureAtNextTick = false;
 };
 
 }  // namespace vermandol

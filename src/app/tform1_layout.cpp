@@ -40,7 +40,8 @@ TForm1::TForm1(tk::Toolkit& toolkit, os::Platform& platform, FormEnvironment env
   m_toolkit.Guard([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+// The platform outlives the window: what it was asked to tell the window ends with it.
+TForm1::~TForm1() { EndLoupe(); }
 
 void TForm1::CreateLayout() {
   m_form = m_toolkit.CreateForm();
@@ -227,6 +228,9 @@ void TForm1::ConnectEvents() {
   form.OnClose = notify(&TForm1::FormClose);
   form.OnMouseMove = [this](tk::ShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
   form.OnMouseUp = mouseDown(&TForm1::FormMouseUp);
+  form.OnKeyPreview = [this](std::uint16_t& key, char typed, tk::ShiftState shift) {
+    FormKeyPreview(key, typed, shift);
+  };
 
   Timer1->OnTimer = notify(&TForm1::Timer1Timer);
 

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -60,8 +61,7 @@ void TForm1::RecordCapture(ColorRef c, std::optional<os::Point> where) {
   if (m_environment.recordCapture) m_environment.recordCapture(c, where);
 }
 
-void TForm1::Timer1Timer() {
-  const os::Point cursor = m_platform.CursorPos();
+bool TForm1::OverWindow(os::Point cursor) {
   // Over the window is within its outer rectangle, frame and title bar included, whatever the
   // window manager draws: resting there would capture the window's own pixels. A window off the
   // screen (iconified, on another virtual desktop) covers none; asked last, as it may cost a
@@ -69,20 +69,43 @@ void TForm1::Timer1Timer() {
   const os::Rect window = m_platform.WindowToScreen(m_form->OuterRect());
   const std::int64_t cx = static_cast<std::int64_t>(cursor.x) - window.left;
   const std::int64_t cy = static_cast<std::int64_t>(cursor.y) - window.top;
-  const bool overWindow =
-      0 <= cx && cx < window.width && 0 <= cy && cy < window.height && m_form->OnScreen();
+  return 0 <= cx && cx < window.width && 0 <= cy && cy < window.height && m_form->OnScreen();
+}
 
+os::Point TForm1::SampledPixel(os::Point position) {
+  return {Scaled(position.x, ZoomPercent), Scaled(position.y, ZoomPercent)};
+}
+
+void TForm1::Timer1Timer() {
+  const os::Point cursor = m_platform.CursorPos();
   os::Point p;
-  if (overWindow) {
+  if (OverWindow(cursor)) {
+    HideLoupe();
+    if (m_session) TakeSessionInput(false);
     if (m_platform.GetCursorPos(p)) Label1->SetCaption(PositionText(p));
     Label_temps->SetCaption("--- s");
     return;
   }
   if (!m_platform.GetCursorPos(p)) return;
+  if (m_session) {
+    // Tried again at each tick: the key that started the session may still hold the keyboard.
+    TakeSessionInput(true);
+    if (std::exchange(m_captureAtNextTick, false) && CaptureNow()) return;
+    m_session->PointerAt(p);
+    // A nudge starts the rest again, even one that came back to the pixel the last tick read.
+    if (m_session->TakeRestart()) LastPosition.reset();
+    p = m_session->Sampled();
+  }
 
-  const std::int32_t sx = Scaled(p.x, ZoomPercent);
-  const std::int32_t sy = Scaled(p.y, ZoomPercent);
-  const ColorRef colour = ReadScreenPixel(sx, sy);
+  const os::Point sampled = SampledPixel(p);
+  const std::int32_t sx = sampled.x;
+  const std::int32_t sy = sampled.y;
+  const std::optional<Square> read = ReadSquare(sampled);
+  // A tick that found the loupe on its square samples nothing: the next one reads the screen
+  // without it.
+  if (!read) return;
+  const Square& square = *read;
+  const ColorRef colour = square.colour;
 
   const std::int32_t captureTicks = CaptureTicks(CaptureDelay);
   // The position's text differs exactly when the position does: it is made for a move only.
@@ -117,6 +140,8 @@ void TForm1::Timer1Timer() {
       }
       break;
   }
+
+  ShowLoupeAt(sampled, square, RestProgress(StillTicks, captureTicks));
 
   const double shown = RestSecondsLeft(CaptureDelay, StillTicks, captureTicks);
   const char separator = DecimalSeparator();

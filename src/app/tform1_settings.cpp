@@ -90,6 +90,10 @@ void TForm1::FormActivate() {
     m_form->SetHeight(FullHeight);
   }
   DarkMode = load(SettingId::Scheme) == kDarkScheme;
+  m_loupeZoom = StrToInt(load(SettingId::LoupeZoom));
+  m_loupeShown = m_environment.loupe || load(SettingId::Loupe) == kLoupeShown;
+  if (m_environment.pickSession) m_session.emplace(m_platform.MovesCursor(), m_loupeZoom);
+  FollowPointer();
 
   Panel_miniClick();
   Panel_sombreClick();
@@ -109,6 +113,10 @@ void TForm1::FormClose() {
                    LineOf(SettingId::Scheme));
   WriteSettingLine(std::to_string(ComboBox1->ItemIndex()), SettingsPath,
                    LineOf(SettingId::ZoomIndex));
+  // Only a zoom the user changed: a file that never saw the loupe stays as it was.
+  if (m_loupeZoomChanged)
+    WriteSettingLine(std::to_string(m_loupeZoom), SettingsPath, LineOf(SettingId::LoupeZoom));
+  EndLoupe();
 }
 
 }  // namespace vermandol

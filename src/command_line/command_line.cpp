@@ -92,10 +92,27 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app) {
   return std::string("ligne de commande incorrecte : ") + error.what();
 }
 
-constexpr std::string_view kFlags[] = {"--help", "--version",       "--pick",
-                                       "--copy", "--clear-history", "--no-history"};
+constexpr std::string_view kFlags[] = {"--help",          "--version",    "--pick", "--copy",
+                                       "--clear-history", "--no-history", "--loupe"};
 // The options whose value may come as the next argument.
-constexpr std::string_view kValued[] = {"--at", "--format", "--export", "--export-format"};
+constexpr std::string_view kValued[] = {"--at", "--format", "--export", "--export-format",
+                                        "--average"};
+
+std::string AverageError(std::string_view text) {
+  return "--average attend un nombre impair de 1 à 15, pas " + Quoted(text);
+}
+
+// The side of --average: odd, 1 to 15, in plain decimal digits.
+std::string ParseAverage(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 2 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos)
+    return AverageError(text);
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value < 1 || value > 15 || value % 2 == 0) return AverageError(text);
+  side = value;
+  return {};
+}
 
 // What CLI11 would accept or explain in its own terms: a value given to a flag, an empty one
 // given to an option.
@@ -220,13 +237,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
   CLI::App app("", "vermandol");
   app.set_help_flag();
-  std::vector<std::string> at, format, exportFile, exportFormat;
+  std::vector<std::string> at, format, exportFile, exportFormat, average;
   CLI::Option* help = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* version = app.add_flag("--version")->disable_flag_override();
   CLI::Option* pick = app.add_flag("--pick")->disable_flag_override();
   CLI::Option* copy = app.add_flag("--copy")->disable_flag_override();
   CLI::Option* clear = app.add_flag("--clear-history")->disable_flag_override();
   CLI::Option* noHistory = app.add_flag("--no-history")->disable_flag_override();
+  CLI::Option* loupe = app.add_flag("--loupe")->disable_flag_override();
   const auto valued = [&app](const char* name, std::vector<std::string>& values) {
     return app.add_option(name, values)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
@@ -234,6 +252,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CLI::Option* formatOption = valued("--format", format);
   CLI::Option* exportOption = valued("--export", exportFile);
   CLI::Option* exportFormatOption = valued("--export-format", exportFormat);
+  CLI::Option* averageOption = valued("--average", average);
   try {
     std::vector<std::string> reversed(ours.rbegin(), ours.rend());
     app.parse(reversed);
@@ -255,6 +274,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                  {exportFormatOption->count(), "--export-format"},
                  {clear->count(), "--clear-history"},
                  {noHistory->count(), "--no-history"},
+                 {loupe->count(), "--loupe"},
+                 {averageOption->count(), "--average"},
                  {static_cast<std::size_t>(contrastGiven), "--contrast"}};
   for (const auto& [count, name] : options)
     if (count > 1) return fail(std::string("l'option ") + name + " est donnée deux fois");
@@ -270,6 +291,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (!at.empty())
     if (std::string error = ParsePoint(at.front(), commandLine); !error.empty())
+      return fail(std::move(error));
+  if (!average.empty())
+    if (std::string error = ParseAverage(average.front(), commandLine.average); !error.empty())
       return fail(std::move(error));
   if (!history.empty())
     if (std::string error = ParseHistoryCount(history.front(), commandLine.historyCount);
@@ -321,18 +345,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return fail("--export-format ne va qu'avec --export");
   if (noHistory->count() > 0 && chosen != nullptr && action != Action::Pick)
     return fail(std::string("--no-history et ") + chosen + " ne vont pas ensemble");
+  // The loupe needs a window; the average, a read of the screen.
+  if (loupe->count() > 0 && action == Action::At)
+    return fail("--loupe ne va pas avec --at, qui n'ouvre aucune fenêtre");
+  if (loupe->count() > 0 && action != Action::Window && action != Action::Pick)
+    return fail(std::string("--loupe et ") + chosen + " ne vont pas ensemble");
+  if (!average.empty() && action != Action::Window && action != Action::Pick &&
+      action != Action::At)
+    return fail(std::string("--average et ") + chosen + " ne vont pas ensemble");
   if (contrastGiven > 0 && picking && commandLine.contrast.size() != 1)
     return fail("avec --pick, --contrast attend une couleur : --contrast=COULEUR");
   if (action == Action::Contrast && commandLine.contrast.size() != 2)
     return fail("--contrast attend deux couleurs : --contrast A B");
   commandLine.copy = copy->count() > 0;
   commandLine.noHistory = noHistory->count() > 0;
+  commandLine.loupe = loupe->count() > 0;
   return result;
 }
 
 std::string UsageText() {
   return "Usage : vermandol [--pick [--contrast=COULEUR] | --at X,Y] [--format=NOTATION]\n"
-         "                  [--copy] [--no-history]\n"
+         "                  [--copy] [--no-history] [--loupe] [--average=N]\n"
          "        vermandol --history[=N] [--format=NOTATION]\n"
          "        vermandol --export=FICHIER [--export-format=FORMAT]\n"
          "        vermandol --clear-history\n"
@@ -357,6 +390,10 @@ std::string UsageText() {
          "                     - pour la sortie standard, avec --export-format=FORMAT\n"
          "  --clear-history    vide l'historique\n"
          "  --no-history       avec --pick ou la fenêtre : rien n'entre dans l'historique\n"
+         "  --loupe            avec --pick ou la fenêtre : la loupe près du pointeur (F2\n"
+         "                     la montre ou la cache dans la fenêtre)\n"
+         "  --average=N        la moyenne du carré de N x N pixels autour du point, N impair\n"
+         "                     de 1 à 15 ; 1 par défaut\n"
          "  --contrast A B     écrit le rapport de contraste WCAG de deux couleurs et les\n"
          "                     niveaux atteints : AA, AAA, et pour le grand texte\n"
          "                     AA-grand, AAA-grand ; avec --pick, --contrast=B l'écrit\n"
@@ -364,7 +401,9 @@ std::string UsageText() {
          "  -h, --help         affiche cette aide\n"
          "  --version          affiche la version\n"
          "\n"
-         "Exemples : vermandol --pick --copy ; vermandol --at 100,200 --format=oklch ;\n"
+         "Pendant --pick : flèches 1 pixel, Maj+flèches 10 pixels, Entrée, Espace ou clic\n"
+         "pour capturer, Échap pour abandonner, + et - ou la molette pour le zoom.\n"
+         "Exemples : vermandol --pick --copy --loupe ; vermandol --at 100,200 --format=oklch ;\n"
          "vermandol --export=couleurs.gpl ; vermandol --contrast \"#777777\" FFFFFF\n"
          "État de sortie : 0 couleur écrite, 1 aucune couleur (fenêtre fermée avant une\n"
          "capture, point hors des écrans, écran illisible), historique illisible ou\n"

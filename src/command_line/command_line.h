@@ -26,6 +26,10 @@ struct CommandLine {
   std::vector<ColorRef> contrast;
   // --no-history: the captures of this run are not recorded.
   bool noHistory = false;
+  // The loupe beside the pointer, with the window or with --pick.
+  bool loupe = false;
+  // The side of the square whose mean is sampled: odd, 1 to 15.
+  int average = 1;
   // The toolkit's own options (Qt's -platform, -style ...), in their order, for the toolkit.
   std::vector<std::string> toolkitArguments;
 };

@@ -63,8 +63,9 @@ class OverlayReader {
   // Space or a left click; Escape cancels; the arrows move the sampled pixel; F2 shows or hides
   // the loupe, + and - and the wheel zoom it.
   virtual OverlayResult Pick(const OverlayPick& pick) = 0;
-  // The colour at the point (x, y) of the compositor's layout.
-  virtual OverlayResult ReadAt(int x, int y) = 0;
+  // The colour at the point (x, y) of the compositor's layout: the mean of the `average` x
+  // `average` square of the output's pixels around it (loupe/square_average.h).
+  virtual OverlayResult ReadAt(int x, int y, int average) = 0;
 };
 
 // The reader for this session, decided once, at the first call; null where the window's own

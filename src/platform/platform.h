@@ -1,9 +1,11 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "colour/colorref.h"
 #include "runtime/point.h"
@@ -20,6 +22,18 @@ struct Size {
 };
 
 using Rect = vermandol::Rect;
+
+// What a pick session takes from the desktop between two ticks: every key, and the pointer's
+// clicks and wheel. Called from the toolkit's event loop.
+struct SessionInput {
+  // A key went down: its virtual-key code (Windows' numbering, 0 for none), the character it
+  // types with the user's layout (0 for none), and whether Shift is held.
+  std::function<void(std::uint16_t key, char typed, bool shift)> keyDown;
+  // The left button went down.
+  std::function<void()> leftClick;
+  // Wheel notches, away from the user positive.
+  std::function<void(int notches)> wheel;
+};
 
 // The few operating-system calls the window makes: the cursor, one screen pixel, the monitors
 // and the topmost state. Every coordinate is in device pixels of the screen.
@@ -38,6 +52,28 @@ class Platform {
   virtual void SetCursorPos(int x, int y) = 0;
   // Colour of the screen pixel at (x, y); CLR_INVALID for a point that has no pixel.
   virtual ColorRef ReadScreenPixel(int x, int y) = 0;
+  // The colours of a rectangle of screen pixels, row by row, in one read where the system
+  // allows it; CLR_INVALID for a pixel that lies on no monitor.
+  virtual std::vector<ColorRef> ReadScreenRect(const Rect& rect);
+  // Whether SetCursorPos moves the pointer (Wayland lets no program do it).
+  virtual bool MovesCursor() const { return true; }
+  // Tells `moved` of the pointer's moves as they happen, at the display's pace, until it is
+  // called with an empty function; false where the platform hears of the pointer only when
+  // asked. Nothing is reported while the pointer rests.
+  virtual bool FollowPointer(std::function<void(Point)> moved) {
+    (void)moved;
+    return false;
+  }
+  // For a pick session, while the pointer is outside the window: every key, click and wheel
+  // notch goes to `input` and to no other program or window. False when the keyboard cannot be
+  // had (another program holds it, or the system gives it to the window with the focus alone):
+  // the window's own keys serve then.
+  virtual bool TakeInput(const SessionInput& input) {
+    (void)input;
+    return false;
+  }
+  // Gives back what TakeInput took.
+  virtual void ReleaseInput() {}
   // The primary monitor in screen pixels, its origin included (not 0,0 when another monitor
   // lies left of or above it); all zero when there is no display.
   virtual Rect PrimaryMonitor() = 0;

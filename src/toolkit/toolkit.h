@@ -94,6 +94,10 @@ using KeyPressEvent = std::function<void(char& key)>;
 using KeyDownEvent = std::function<void(std::uint16_t& key, ShiftState shift)>;
 using MouseEvent = std::function<void(MouseButton button, ShiftState shift, int x, int y)>;
 using MouseMoveEvent = std::function<void(ShiftState shift, int x, int y)>;
+// Receives a key before the control that has the focus: its virtual-key code (Windows'
+// numbering, 0 for a key that has none) and the character it types with the user's layout (0
+// for none). Setting the key to 0 takes it: the control never sees it.
+using KeyPreviewEvent = std::function<void(std::uint16_t& key, char typed, ShiftState shift)>;
 
 class Control {
  public:
@@ -292,9 +296,36 @@ class Form : public Control {
 
   NotifyEvent OnActivate;  // once per run, as the window is first shown, before its first paint
   NotifyEvent OnClose;     // the user closes the window
+  // Every key pressed while the window is active, whichever control has the focus.
+  KeyPreviewEvent OnKeyPreview;
   // Over the window's own free surface only, never over a control.
   MouseMoveEvent OnMouseMove;
   MouseEvent OnMouseUp;
+};
+
+// A picture that floats above every window (the loupe): no frame, no task-bar entry, never
+// active, and it takes no input (clicks go through it to what lies below). It shows its picture
+// 1:1 in device pixels, laid out by the program for the monitor it stands on. Positions are in
+// the form's space: device pixels of the screen (see Coordinates above).
+class Overlay {
+ public:
+  Overlay() = default;
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+  virtual ~Overlay() = default;
+
+  // The scale factor of the monitor that holds the point.
+  virtual double FactorAt(int x, int y) const = 0;
+  // The picture to show, 0xAARRGGBB and opaque, drawn anew.
+  virtual void SetPicture(const PixelImage& picture) = 0;
+  // Shows it with its top-left corner at the point; the picture is not drawn again.
+  virtual void Place(int left, int top) = 0;
+  virtual void Hide() = 0;
+  // The rectangle it covers now; empty while hidden.
+  virtual Rect Covered() const = 0;
+  // Returns once the window system has carried out every call so far: a read of the screen
+  // that follows sees the overlay where it now is, and nowhere else.
+  virtual void Settle() = 0;
 };
 
 enum class MessageIcon { None, Error, Information };
@@ -333,6 +364,7 @@ class Toolkit {
   virtual std::unique_ptr<ComboBox> CreateComboBox(Form& parent) = 0;
   virtual std::unique_ptr<Timer> CreateTimer() = 0;
   virtual std::unique_ptr<ColorDialog> CreateColorDialog(Form& owner) = 0;
+  virtual std::unique_ptr<Overlay> CreateOverlay() = 0;
   virtual Clipboard& GetClipboard() = 0;
 
   // Shows the main form and runs the message loop until it is closed; the exit code.

@@ -31,7 +31,24 @@ class Driver {
   // Delivers events until the condition holds; false when it still does not after five seconds.
   virtual bool WaitFor(const std::function<bool()>& condition) = 0;
 
-  enum class Key { Return, KeypadEnter, Tab, Backtab, Backspace, Delete, Left, Right, Home, End };
+  enum class Key {
+    Return,
+    KeypadEnter,
+    Tab,
+    Backtab,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Escape,
+    Space,
+    F2,
+    KeypadPlus
+  };
   // A character typed on the keyboard into the control that has the focus ('a', '.', '\b').
   virtual void TypeChar(char ch, tk::ShiftState shift = {}) = 0;
   // A key pressed on the control that has the focus.

@@ -18,6 +18,8 @@ class ForwardingToolkit : public tk::Toolkit {
   // Replacements; the real toolkit's when empty.
   tk::Clipboard* clipboard = nullptr;
   std::function<std::unique_ptr<tk::ColorDialog>()> colorDialogs;
+  // Given the real toolkit's overlay, the one to hand the window instead.
+  std::function<std::unique_ptr<tk::Overlay>(std::unique_ptr<tk::Overlay> real)> overlays;
 
   void SetTitle(const std::string& title) override { m_inner.SetTitle(title); }
   std::string Title() const override { return m_inner.Title(); }
@@ -49,6 +51,9 @@ class ForwardingToolkit : public tk::Toolkit {
   std::unique_ptr<tk::Timer> CreateTimer() override { return m_inner.CreateTimer(); }
   std::unique_ptr<tk::ColorDialog> CreateColorDialog(tk::Form& owner) override {
     return colorDialogs ? colorDialogs() : m_inner.CreateColorDialog(owner);
+  }
+  std::unique_ptr<tk::Overlay> CreateOverlay() override {
+    return overlays ? overlays(m_inner.CreateOverlay()) : m_inner.CreateOverlay();
   }
   tk::Clipboard& GetClipboard() override {
     return clipboard != nullptr ? *clipboard : m_inner.GetClipboard();

@@ -221,6 +221,24 @@ class QtDriver final : public Driver {
       case Key::Right:
         SendKey(Qt::Key_Right, QString(), modifiers);
         break;
+      case Key::Up:
+        SendKey(Qt::Key_Up, QString(), modifiers);
+        break;
+      case Key::Down:
+        SendKey(Qt::Key_Down, QString(), modifiers);
+        break;
+      case Key::Escape:
+        SendKey(Qt::Key_Escape, QString(QChar(27)), modifiers);
+        break;
+      case Key::Space:
+        SendKey(Qt::Key_Space, QStringLiteral(" "), modifiers);
+        break;
+      case Key::F2:
+        SendKey(Qt::Key_F2, QString(), modifiers);
+        break;
+      case Key::KeypadPlus:
+        SendKey(Qt::Key_Plus, QStringLiteral("+"), modifiers | Qt::KeypadModifier);
+        break;
       case Key::Home:
         SendKey(Qt::Key_Home, QString(), modifiers);
         break;

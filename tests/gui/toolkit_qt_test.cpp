@@ -31,6 +31,7 @@
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/qt/qt_access.h"
+#include "toolkit/qt/qt_overlay.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 #include "toolkit_fixture.h"
@@ -306,6 +307,48 @@ TEST_F(QtToolkitTest, AKeyWithoutAWindowsCodeGoesDownAsZero) {
   driver->TypeChar('\xE9');
   EXPECT_EQ(downs, std::vector<std::uint16_t>{0});
   EXPECT_EQ(edit1->Text(), "\xE9");
+}
+
+// The loupe's window: its picture 1:1 in device pixels at the factor of its monitor, placed to
+// the device pixel Qt's own pixels reach, never active, and clicks go through it.
+TEST_F(QtToolkitTest, AnOverlayShowsItsPictureOneToOneAndTakesNoInput) {
+  ShowAndFocusEdit1();
+  auto overlay = kit.CreateOverlay();
+  const qreal factor = QGuiApplication::primaryScreen()->devicePixelRatio();
+  EXPECT_DOUBLE_EQ(overlay->FactorAt(10, 10), factor);
+  tk::PixelImage picture{37, 23, false, {}};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 6) << 16 |
+                               static_cast<std::uint32_t>(y * 11) << 8 | 0x40u);
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{}));
+  overlay->SetPicture(picture);
+  overlay->Place(301, 203);
+  driver->ProcessEvents();
+  const tk::Form::Rect covered = overlay->Covered();
+  // At a fractional factor, within a device pixel of the place asked for, never smaller.
+  EXPECT_LE(std::abs(covered.left - 301), factor == 1.0 ? 0 : 1);
+  EXPECT_LE(std::abs(covered.top - 203), factor == 1.0 ? 0 : 1);
+  EXPECT_GE(covered.width, picture.width);
+  EXPECT_LE(covered.width, picture.width + 1);
+  EXPECT_GE(covered.height, picture.height);
+
+  QWidget* window = static_cast<tk::qt::QtOverlay&>(*overlay).Widget();
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowTransparentForInput);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+  EXPECT_EQ(window->windowType(), Qt::ToolTip);
+  EXPECT_TRUE(WidgetOf(*form)->isActiveWindow());
+  EXPECT_TRUE(edit1->Focused());
+  const QImage shown = window->grab().toImage();
+  ASSERT_GE(shown.width(), picture.width);
+  int wrong = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      wrong += shown.pixel(x, y) != picture.pixels[y * picture.width + x] ? 1 : 0;
+  EXPECT_EQ(wrong, 0);
+
+  overlay->Hide();
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{}));
 }
 
 TEST_F(QtToolkitTest, SelectAllSelectsInTheWidgetAndCopyUsesTheSystemClipboard) {

@@ -165,6 +165,24 @@ class Win32Driver final : public Driver {
       case Key::Right:
         SendKey(VK_RIGHT, 0, true, shift);
         break;
+      case Key::Up:
+        SendKey(VK_UP, 0, true, shift);
+        break;
+      case Key::Down:
+        SendKey(VK_DOWN, 0, true, shift);
+        break;
+      case Key::Escape:
+        SendKey(VK_ESCAPE, 27, false, shift);
+        break;
+      case Key::Space:
+        SendKey(VK_SPACE, ' ', false, shift);
+        break;
+      case Key::F2:
+        SendKey(VK_F2, 0, false, shift);
+        break;
+      case Key::KeypadPlus:
+        SendKey(VK_ADD, '+', false, shift);
+        break;
       case Key::Home:
         SendKey(VK_HOME, 0, true, shift);
         break;

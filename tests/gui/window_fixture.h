@@ -117,6 +117,11 @@ class WindowFixture : public ::testing::Test {
   // The window of a single pick, when set before Create().
   bool sampleFromStart = false;
   std::function<void(ColorRef, os::Point)> onFirstCapture;
+  // The pick session, the loupe and the average, as the command line asks them.
+  bool pickSession = false;
+  bool loupe = false;
+  int average = 1;
+  ColourFormat format = ColourFormat::Hex;
   // What the window handed to the history's recorder, oldest first.
   struct Recorded {
     ColorRef colour;
@@ -127,10 +132,16 @@ class WindowFixture : public ::testing::Test {
 
  private:
   FormEnvironment Environment() {
-    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture,
-            [this](ColorRef colour, std::optional<os::Point> where) {
-              recorded.push_back({colour, where});
-            }};
+    FormEnvironment environment{ExecutablePath(), folder.Path() / "config", sampleFromStart,
+                                onFirstCapture,
+                                [this](ColorRef colour, std::optional<os::Point> where) {
+                                  recorded.push_back({colour, where});
+                                }};
+    environment.pickSession = pickSession;
+    environment.loupe = loupe;
+    environment.average = average;
+    environment.format = format;
+    return environment;
   }
 
   tk::NotifyEvent m_timerEvent;

@@ -3,6 +3,7 @@
 // After gtest: Xlib's macros (None, Bool, Status) clash with names in its headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <climits>
@@ -15,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/true_color.h"
+#include "platform/x11/x11_input.h"
 #include "platform/x11/x11_platform.h"
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
@@ -140,6 +142,40 @@ TEST_F(X11PlatformTest, PointsWithoutAPixelReadAsInvalidAndEndNothing) {
     EXPECT_EQ(Hex(m_platform->ReadScreenPixel(p.x, p.y)), Hex(CLR_INVALID))
         << "at " << ::testing::PrintToString(p);
   EXPECT_EQ(Hex(m_platform->ReadScreenPixel(5, 5)), "#123456");
+}
+
+TEST_F(X11PlatformTest, ReadsARectangleInOneGoAndNothingBeyondTheScreen) {
+  const ColorRef background = m_painter->Fill(0x12, 0x34, 0x56, 0, 0, kWidth, kHeight);
+  const ColorRef corner = m_painter->Fill(0xAB, 0xCD, 0xEF, kWidth - 2, kHeight - 2, 2, 2);
+  const ColorRef origin = m_painter->Fill(0xFE, 0xDC, 0xBA, 0, 0, 1, 1);
+  const ColorRef X = CLR_INVALID;
+  const struct {
+    Rect rect;
+    std::vector<ColorRef> expected;
+  } cases[] = {
+      {{-1, -1, 3, 2}, {X, X, X, X, origin, background}},
+      {{kWidth - 2, kHeight - 1, 3, 2}, {corner, corner, X, X, X, X}},
+      {{kWidth, 0, 2, 1}, {X, X}},
+      {{INT_MAX - 1, INT_MIN, 2, 1}, {X, X}},
+      {{5, 5, 0, 3}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> read, expected;
+    for (const ColorRef colour : m_platform->ReadScreenRect(c.rect)) read.push_back(Hex(colour));
+    for (const ColorRef colour : c.expected) expected.push_back(Hex(colour));
+    EXPECT_EQ(read, expected) << c.rect.left << "," << c.rect.top;
+  }
+}
+
+TEST(VirtualKeyOfKeysym, TheSessionsKeysOnBothKeyboards) {
+  const struct {
+    unsigned long keysym;
+    std::uint16_t key;
+  } cases[] = {{XK_Left, 0x25},    {XK_KP_Left, 0x25}, {XK_Up, 0x26},       {XK_Right, 0x27},
+               {XK_KP_Down, 0x28}, {XK_Return, 0x0D},  {XK_KP_Enter, 0x0D}, {XK_space, 0x20},
+               {XK_Escape, 0x1B},  {XK_F2, 0x71},      {XK_KP_Add, 0x6B},   {XK_KP_Subtract, 0x6D},
+               {XK_plus, 0xBB},    {XK_minus, 0xBD},   {XK_a, 0},           {XK_F1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(VirtualKeyOfKeysym(c.keysym), c.key) << c.keysym;
 }
 
 TEST_F(X11PlatformTest, MovesTheCursorAndReadsItBack) {

@@ -200,6 +200,32 @@ TEST(CommandLine, ReadsTheHistorysAndTheContrastsOptions) {
   }
 }
 
+TEST(CommandLine, ReadsTheLoupeAndTheAverage) {
+  const struct {
+    Arguments arguments;
+    Action action;
+    bool loupe;
+    int average;
+  } cases[] = {
+      {{}, Action::Window, false, 1},
+      {{"--loupe"}, Action::Window, true, 1},
+      {{"--pick", "--copy", "--loupe"}, Action::Pick, true, 1},
+      {{"--average=3"}, Action::Window, false, 3},
+      {{"--pick", "--average", "15", "--loupe"}, Action::Pick, true, 15},
+      {{"--at", "5,5", "--average=1"}, Action::At, false, 1},
+      {{"--at", "5,5", "--average=07"}, Action::At, false, 7},
+      {{"--pick", "--loupe", "--no-history", "--contrast=#FFFFFF"}, Action::Pick, true, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = testing::PrintToString(c.arguments);
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    ASSERT_EQ(parsed.error, "") << shown;
+    EXPECT_EQ(parsed.commandLine.action, c.action) << shown;
+    EXPECT_EQ(parsed.commandLine.loupe, c.loupe) << shown;
+    EXPECT_EQ(parsed.commandLine.average, c.average) << shown;
+  }
+}
+
 TEST(CommandLine, SaysWhatIsWrong) {
   const std::string notTwoIntegers =
       "Vermandol : --at attend deux entiers séparés par une virgule (X,Y), pas ";
@@ -244,6 +270,23 @@ TEST(CommandLine, SaysWhatIsWrong) {
       {{"--copy"}, "Vermandol : --copy ne va qu'avec --pick ou --at"},
       {{"--format=css"}, "Vermandol : --format ne va qu'avec --pick, --at ou --history"},
       {{"--pick", "--at", "1,1"}, "Vermandol : --pick et --at ne vont pas ensemble"},
+      {{"--at", "1,1", "--loupe"},
+       "Vermandol : --loupe ne va pas avec --at, qui n'ouvre aucune fenêtre"},
+      {{"--loupe", "--pick", "--loupe"}, "Vermandol : l'option --loupe est donnée deux fois"},
+      {{"--loupe=oui"}, "Vermandol : l'option --loupe ne prend pas de valeur"},
+      {{"--average=3", "--average=5"}, "Vermandol : l'option --average est donnée deux fois"},
+      {{"--average"}, "Vermandol : l'option --average attend une valeur"},
+      {{"--average="}, "Vermandol : l'option --average attend une valeur"},
+      {{"--average=4"}, "Vermandol : --average attend un nombre impair de 1 à 15, pas « 4 »"},
+      {{"--average", "-3"}, "Vermandol : --average attend un nombre impair de 1 à 15, pas « -3 »"},
+      {{"--average=17"}, "Vermandol : --average attend un nombre impair de 1 à 15, pas « 17 »"},
+      {{"--average=0"}, "Vermandol : --average attend un nombre impair de 1 à 15, pas « 0 »"},
+      {{"--average=101"}, "Vermandol : --average attend un nombre impair de 1 à 15, pas « 101 »"},
+      {{"--average=trois"},
+       "Vermandol : --average attend un nombre impair de 1 à 15, pas « trois »"},
+      {{"--average=3.0"}, "Vermandol : --average attend un nombre impair de 1 à 15, pas « 3.0 »"},
+      {{"--history", "--loupe"}, "Vermandol : --loupe et --history ne vont pas ensemble"},
+      {{"--export=a.gpl", "--average=3"}, "Vermandol : --average et --export ne vont pas ensemble"},
       {{"-platform"}, "Vermandol : l'option -platform attend une valeur"},
       {{"--history=0"}, "Vermandol : --history=N attend un nombre entier positif, pas « 0 »"},
       {{"--history=-3"}, "Vermandol : --history=N attend un nombre entier positif, pas « -3 »"},

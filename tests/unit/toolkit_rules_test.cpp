@@ -40,6 +40,7 @@ class BoxRecordingToolkit final : public tk::Toolkit {
   std::unique_ptr<tk::ComboBox> CreateComboBox(tk::Form&) override { return nullptr; }
   std::unique_ptr<tk::Timer> CreateTimer() override { return nullptr; }
   std::unique_ptr<tk::ColorDialog> CreateColorDialog(tk::Form&) override { return nullptr; }
+  std::unique_ptr<tk::Overlay> CreateOverlay() override { return nullptr; }
   tk::Clipboard& GetClipboard() override { throw std::logic_error("no clipboard"); }
   int Run(tk::Form&) override { return 0; }
 

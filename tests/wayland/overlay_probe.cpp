@@ -8,7 +8,7 @@
 int main() {
   using Outcome = vermandol::os::OverlayResult::Outcome;
   const auto reader = vermandol::os::CreateWlrootsReader();
-  for (const auto& result : {reader->Pick({}), reader->ReadAt(0, 0)}) {
+  for (const auto& result : {reader->Pick({}), reader->ReadAt(0, 0, 1)}) {
     if (result.outcome == Outcome::Failed)
       std::printf("failed: %s\n", result.error.c_str());
     else

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -23,16 +24,34 @@ class FakePlatform : public Platform {
   std::function<ColorRef(int x, int y)> pixelAt = [](int, int) { return ColorRef{0}; };
   std::string unavailableReason;
 
+  // Whether SetCursorPos moves the pointer.
+  bool movesCursor = true;
+  // Whether the pointer's moves are told as they happen, and the keyboard can be taken.
+  bool followsPointer = true;
+  bool inputTakeable = true;
+
   std::vector<Point> cursorMoves;
   std::vector<Point> pixelReads;
+  std::vector<Rect> rectReads;
   std::vector<std::uintptr_t> topmostWindows;
   // Each pause (false) and resume (true) of sampling that the window announced.
   std::vector<bool> samplingSwitches;
+  // What the window asked to be told of: the pointer's moves and the session's input.
+  std::function<void(Point)> pointerMoved;
+  std::optional<SessionInput> input;
+
+  // The pointer moves to p, as the user moves it: told at once when followed.
+  void MovePointer(Point p);
 
   Point CursorPos() override;
   bool GetCursorPos(Point& position) override;
   void SetCursorPos(int x, int y) override;
   ColorRef ReadScreenPixel(int x, int y) override;
+  std::vector<ColorRef> ReadScreenRect(const Rect& rect) override;
+  bool MovesCursor() const override { return movesCursor; }
+  bool FollowPointer(std::function<void(Point)> moved) override;
+  bool TakeInput(const SessionInput& sessionInput) override;
+  void ReleaseInput() override;
   Rect PrimaryMonitor() override;
   Rect MonitorOf(const Rect& rect) override;
   void SetTopmost(std::uintptr_t nativeWindow) override;

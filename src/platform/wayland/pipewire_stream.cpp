@@ -249,6 +249,7 @@ void PipeWireStream::FormatChanged(const spa_pod* param) {
 void PipeWireStream::Process() {
   pw_buffer* newest = nullptr;
   FrameView newestFrame;
+  const std::optional<Point> cursorBefore = m_cursor;
   while (pw_buffer* buffer = m_pw->streamDequeueBuffer(m_stream)) {
     const CursorUpdate cursor = CursorFromBuffer(*buffer->buffer);
     if (cursor.kind == CursorUpdate::Kind::At) {
@@ -268,6 +269,7 @@ void PipeWireStream::Process() {
     newestFrame = *frame;
   }
   if (newest != nullptr) KeepFrame(newest, newestFrame);
+  if (m_cursor && m_cursor != cursorBefore && onCursorMoved) onCursorMoved();
 }
 
 void PipeWireStream::KeepFrame(pw_buffer* buffer, const FrameView& frame) {

@@ -33,6 +33,8 @@ class PipeWireStream {
   std::function<void(const std::string& message)> onFailure;
   // The stream sends frames now.
   std::function<void()> onStreaming;
+  // The pointer's position changed, as the compositor's metadata tells it.
+  std::function<void()> onCursorMoved;
 
   PipeWireStream();
   PipeWireStream(const PipeWireStream&) = delete;

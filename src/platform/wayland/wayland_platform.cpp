@@ -111,6 +111,13 @@ class WaylandPlatform final : public Platform {
 
   // Wayland lets no program move the pointer.
   void SetCursorPos(int, int) override {}
+  bool MovesCursor() const override { return false; }
+
+  // From the stream's pointer positions, as the compositor sends them with its frames.
+  bool FollowPointer(std::function<void(Point)> moved) override {
+    m_pointerMoved = std::move(moved);
+    return true;
+  }
 
   ColorRef ReadScreenPixel(int x, int y) override {
     Start();
@@ -279,6 +286,13 @@ class WaylandPlatform final : public Platform {
       Fail(message + Utf8ToCp1252(". Relancez Vermandol pour réessayer.") + kX11Advice);
     };
     m_stream->onStreaming = [this] { m_imageCheck.start(kImageCheckMs); };
+    m_stream->onCursorMoved = [this] {
+      Point position;
+      if (m_pointerMoved && GetCursorPos(position)) {
+        const auto moved = m_pointerMoved;
+        moved(position);
+      }
+    };
     m_stream->SetActive(m_sampling);
     std::string error;
     if (!m_stream->Connect(fd, stream.node, error))
@@ -320,6 +334,7 @@ class WaylandPlatform final : public Platform {
   std::optional<Rect> m_x11Monitor;
   std::optional<std::vector<WaylandOutput>> m_outputs;
   Point m_lastCursor;
+  std::function<void(Point)> m_pointerMoved;
 };
 
 }  // namespace

@@ -93,6 +93,15 @@ class Win32Platform final : public Platform {
       return std::nullopt;
     return std::chrono::milliseconds(timeout);
   }
+
+  // To be done on Windows: the loupe's square in one BitBlt of the screen's device context into
+  // a DIB section (the platform's default reads it pixel by pixel through ReadScreenPixel); the
+  // pointer's moves from a WH_MOUSE_LL hook (FollowPointer); a pick session's keys, left click
+  // and wheel from WH_KEYBOARD_LL and WH_MOUSE_LL hooks that swallow them (TakeInput,
+  // ReleaseInput). Until then the window follows at its ticks and a session has the window's
+  // own keys.
+  bool FollowPointer(std::function<void(Point)>) override { return false; }
+  bool TakeInput(const SessionInput&) override { return false; }
 };
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "platform/wlroots/wlroots_reader.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "loupe/loupe_layout.h"
+#include "loupe/square_average.h"
 #include "platform/wlroots/frame_capture.h"
 #include "platform/wlroots/overlay_session.h"
 #include "platform/wlroots/wayland_link.h"
@@ -36,7 +40,7 @@ class WlrootsReader final : public OverlayReader {
     return session.Run();
   }
 
-  OverlayResult ReadAt(int x, int y) override {
+  OverlayResult ReadAt(int x, int y, int average) override {
     std::string error;
     auto link = WaylandLink::Connect(error);
     if (link == nullptr) return OverlayResult::Failed(error);
@@ -53,7 +57,12 @@ class WlrootsReader final : public OverlayReader {
     if (frame.Current() == FrameCapture::State::Failed) return OverlayResult::Failed(frame.Error());
     // The frame's own size gives the scale, fractional or not.
     const OutputPixel pixel = LayoutToPixel({output.layout, frame.Pixels()}, {x, y});
-    return OverlayResult::Ended(OverlayResult::Outcome::Picked, frame.Pixel(pixel));
+    const int side = std::clamp(average, 1, kMaxAverage) | 1;
+    std::vector<ColorRef> cells;
+    for (int row = -side / 2; row <= side / 2; ++row)
+      for (int column = -side / 2; column <= side / 2; ++column)
+        cells.push_back(frame.Pixel({pixel.x + column, pixel.y + row}));
+    return OverlayResult::Ended(OverlayResult::Outcome::Picked, AverageOfSquare(cells, side, side));
   }
 };
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/session.h"
 #include "platform/x11/true_color.h"
+#include "platform/x11/x11_input.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/xsettings.h"
 #include "runtime/clock.h"
@@ -154,6 +157,7 @@ class X11Platform final : public Platform {
   }
 
   ~X11Platform() override {
+    m_input.reset();
     if (m_display != nullptr) XCloseDisplay(m_display);
   }
 
@@ -216,6 +220,65 @@ class X11Platform final : public Platform {
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return ToColorRef(pixel);
+  }
+
+  std::vector<ColorRef> ReadScreenRect(const Rect& rect) override {
+    m_cursorReusable = false;
+    std::vector<ColorRef> colours;
+    if (rect.width <= 0 || rect.height <= 0) return colours;
+    colours.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height),
+                   CLR_INVALID);
+    if (m_display == nullptr) return colours;
+    // The root's size as known with the monitors: a square at the screen's edge reaches beyond
+    // it at every tick.
+    const std::vector<Rect>& monitors = CachedMonitors(rect);
+    const std::int64_t right = std::int64_t{rect.left} + rect.width;
+    const std::int64_t bottom = std::int64_t{rect.top} + rect.height;
+    // The part that lies on the root; one request for all of it.
+    const int left = std::max(rect.left, 0);
+    const int top = std::max(rect.top, 0);
+    const int width = static_cast<int>(std::min<std::int64_t>(right, m_rootSize.width) - left);
+    const int height = static_cast<int>(std::min<std::int64_t>(bottom, m_rootSize.height) - top);
+    if (width <= 0 || height <= 0) return colours;
+    XImage* image = nullptr;
+    {
+      ErrorTrap trap;
+      image = XGetImage(m_display, m_root, left, top, static_cast<unsigned int>(width),
+                        static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    }
+    if (image == nullptr) {
+      RefreshRootSize();
+      return colours;
+    }
+    for (int y = top; y < top + height; ++y) {
+      for (int x = left; x < left + width; ++x) {
+        // The root reaches beyond the monitors where they differ in size: no pixel there.
+        const bool onMonitor = std::any_of(monitors.begin(), monitors.end(), [&](const Rect& m) {
+          return x >= m.left && x - m.left < m.width && y >= m.top && y - m.top < m.height;
+        });
+        if (!onMonitor) continue;
+        colours[static_cast<std::size_t>(y - rect.top) * static_cast<std::size_t>(rect.width) +
+                static_cast<std::size_t>(x - rect.left)] =
+            ToColorRef(XGetPixel(image, x - left, y - top));
+      }
+    }
+    XDestroyImage(image);
+    return colours;
+  }
+
+  bool FollowPointer(std::function<void(Point)> moved) override {
+    if (!moved && m_input == nullptr) return false;
+    X11Input* input = Input();
+    return input != nullptr && input->Follow(std::move(moved));
+  }
+
+  bool TakeInput(const SessionInput& sessionInput) override {
+    X11Input* input = Input();
+    return input != nullptr && input->Take(sessionInput);
+  }
+
+  void ReleaseInput() override {
+    if (m_input != nullptr) m_input->Release();
   }
 
   Rect PrimaryMonitor() override { return Monitors().front(); }
@@ -287,6 +350,7 @@ class X11Platform final : public Platform {
 
  private:
   static constexpr auto kCursorReuse = std::chrono::milliseconds(2);
+  static constexpr auto kMonitorsKept = std::chrono::seconds(2);
   // A desktop's settings take a few kilobytes; 256 KB is more than any holds.
   static constexpr long kMaxSettingsLongs = 65536;
   // A window that never gets mapped stops being checked after this many calls.
@@ -320,6 +384,37 @@ class X11Platform final : public Platform {
     }
     RefreshRootSize();
     return {Rect{0, 0, m_rootSize.width, m_rootSize.height}};
+  }
+
+  // The monitors and the root's size for a read of `rect`, as last read. A read of the screen's
+  // pixels asks for them at each tick: they are read again, at most every two seconds, only for
+  // a rectangle that lies not wholly on one known monitor (one that a change of the monitors may
+  // have made).
+  const std::vector<Rect>& CachedMonitors(const Rect& rect) {
+    const auto within = [&rect](const Rect& m) {
+      return rect.left >= m.left && rect.top >= m.top &&
+             std::int64_t{rect.left} + rect.width <= std::int64_t{m.left} + m.width &&
+             std::int64_t{rect.top} + rect.height <= std::int64_t{m.top} + m.height;
+    };
+    if (!m_monitors.empty() && std::any_of(m_monitors.begin(), m_monitors.end(), within))
+      return m_monitors;
+    const auto now = Clock::Now();
+    if (m_monitors.empty() || now - m_monitorsRead > kMonitorsKept) {
+      m_monitors = Monitors();
+      RefreshRootSize();
+      m_monitorsRead = now;
+    }
+    return m_monitors;
+  }
+
+  // Opened at the first use: a program that never follows the pointer or grabs never pays for
+  // the second connection.
+  X11Input* Input() {
+    if (m_input == nullptr && !m_inputTried && m_display != nullptr) {
+      m_inputTried = true;
+      m_input = X11Input::Open();
+    }
+    return m_input.get();
   }
 
   bool RefreshRootSize() {
@@ -388,6 +483,10 @@ class X11Platform final : public Platform {
   Point m_cursor;
   Clock::TimePoint m_cursorTime;
   bool m_cursorReusable = false;
+  std::vector<Rect> m_monitors;
+  Clock::TimePoint m_monitorsRead;
+  std::unique_ptr<X11Input> m_input;
+  bool m_inputTried = false;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "toolkit/control_rules.h"
 #include "toolkit/native.h"
 #include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_key_preview.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
 
@@ -177,6 +178,8 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // No application display name: Qt would append it to every window caption.
   m_title = ToCp(QCoreApplication::applicationName());
+  m_keyPreview = std::make_unique<KeyPreview>(*this);
+  QCoreApplication::instance()->installEventFilter(m_keyPreview.get());
 }
 
 QtToolkit::~QtToolkit() = default;

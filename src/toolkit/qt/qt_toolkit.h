@@ -84,6 +84,7 @@ class QtToolkit final : public Toolkit {
   std::unique_ptr<ComboBox> CreateComboBox(Form& parent) override;
   std::unique_ptr<Timer> CreateTimer() override;
   std::unique_ptr<ColorDialog> CreateColorDialog(Form& owner) override;
+  std::unique_ptr<Overlay> CreateOverlay() override;
   Clipboard& GetClipboard() override { return m_clipboard; }
 
   int Run(Form& mainForm) override;
@@ -96,6 +97,7 @@ class QtToolkit final : public Toolkit {
  private:
   std::unique_ptr<QApplication> m_application;
   std::unique_ptr<QTranslator> m_qtTranslation;
+  std::unique_ptr<QObject> m_keyPreview;
   QtCaretRest m_caret;
   std::string m_title;
   QtClipboard m_clipboard;

@@ -5,8 +5,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "runtime/cp1252.h"
 #include "toolkit/win32/win32_controls.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -252,13 +256,14 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_quitOnDestroy) PostQuitMessage(0);
       return 0;
     case WM_KEYDOWN:
+      if (PreviewKey(wParam)) return 0;
       if (wParam == VK_TAB) {
         SelectNext(m_activeControl, GetKeyState(VK_SHIFT) >= 0);
         return 0;
       }
       break;
     case WM_CHAR:
-      if (wParam == '\t') return 0;
+      if (TakePreviewedCharacter() || wParam == '\t') return 0;
       break;
     case WM_COMMAND:
       if (lParam != 0) {
@@ -297,6 +302,27 @@ bool HasBeenActivated(Form& form) {
 
 void ShowFormWindow(Form& form, bool quitOnDestroy) {
   if (FormImpl* impl = FormOf(form)) impl->Show(quitOnDestroy);
+}
+
+bool FormImpl::PreviewKey(WPARAM key) {
+  m_previewTookKey = false;
+  if (!OnKeyPreview) return false;
+  // The character the key types with the user's layout and the keys held now, as WM_CHAR will
+  // bring it; 0 for none.
+  BYTE keys[256] = {};
+  wchar_t typed[4] = {};
+  const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+  const bool known = GetKeyboardState(keys) != 0;
+  const int length = known ? ToUnicode(static_cast<UINT>(key), scan, keys, typed, 4, 1U << 2) : 0;
+  const std::string text =
+      length == 1 ? Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(typed), 1))
+                  : std::string();
+  const char ch = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 ? text[0] : '\0';
+  auto code = static_cast<std::uint16_t>(key);
+  const ShiftState shift = CurrentShift();
+  Fire([&] { OnKeyPreview(code, ch, shift); });
+  m_previewTookKey = code == 0;
+  return m_previewTookKey;
 }
 
 std::unique_ptr<Form> Win32Toolkit::CreateForm() { return std::make_unique<FormImpl>(*this); }

@@ -39,6 +39,7 @@ class Win32Toolkit : public Toolkit {
   std::unique_ptr<ComboBox> CreateComboBox(Form& parent) override;
   std::unique_ptr<Timer> CreateTimer() override;
   std::unique_ptr<ColorDialog> CreateColorDialog(Form& owner) override;
+  std::unique_ptr<Overlay> CreateOverlay() override;
   Clipboard& GetClipboard() override;
 
   int Run(Form& mainForm) override;
