@@ -4,23 +4,13 @@
 #include <string>
 
 #include "colour/colorref.h"
-#include "runtime/rect.h"
+#include "runtime/spaces.h"
 
 namespace vermandol::os {
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Size {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
-using Rect = vermandol::Rect;
+using Point = DevicePoint;
+using Size = DeviceSize;
+using Rect = DeviceRect;
 
 // The few operating-system calls the window makes: the cursor, one screen pixel, the monitors
 // and the topmost state. Every coordinate is in device pixels of the screen.

@@ -18,15 +18,6 @@ int ClampedSize(int size);
 // The font of a form that was given none, and so of its controls.
 inline const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 
-// The one rounding rule between the layout's pixels and a monitor's device pixels: a length of
-// the layout stretched by the factor, to the nearest whole pixel, a half away from zero (as
-// Windows' MulDiv rounds). Whole factors give exact multiples; at 1.5, 148 gives 222 and 297
-// gives 446 (445.5).
-int DeviceLength(int layout, double factor);
-// The layout length a device length stands for, by the same rule: the inverse of DeviceLength
-// for every factor of at least 1.
-int LayoutLength(int device, double factor);
-
 // A control's background colour and font: its own once set, else its parent's as the parent
 // has them now. Setting the value that the control already shows changes nothing, so a
 // control that follows its parent goes on following it.

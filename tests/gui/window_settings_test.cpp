@@ -321,8 +321,8 @@ TEST_F(ScaledViewTest, TheCompactViewComesBackAfterEachRestart) {
     SCOPED_TRACE(when);
     EXPECT_EQ(form->CompactMode, compact);
     EXPECT_EQ(form->Form().LayoutHeight(), compact ? 148 : 330);
-    EXPECT_EQ(form->Form().Height(), tk::DeviceLength(compact ? 148 : 330, factor));
-    EXPECT_EQ(form->Form().Width(), tk::DeviceLength(296, factor));
+    EXPECT_EQ(form->Form().Height(), DeviceLength(compact ? 148 : 330, factor));
+    EXPECT_EQ(form->Form().Width(), DeviceLength(296, factor));
   };
   auto restart = [&] {
     driver->CloseByUser(form->Form());

@@ -1,0 +1,103 @@
+#include "toolkit/form_geometry.h"
+
+#include <utility>
+
+namespace vermandol::tk {
+
+FormGeometry::Request FormGeometry::SetLeft(int left) {
+  Changes changes;
+  changes.left = left;
+  return Change(changes);
+}
+
+FormGeometry::Request FormGeometry::SetTop(int top) {
+  Changes changes;
+  changes.top = top;
+  return Change(changes);
+}
+
+FormGeometry::Request FormGeometry::SetWidth(int width) {
+  Changes changes;
+  changes.width = width;
+  return Change(changes);
+}
+
+FormGeometry::Request FormGeometry::SetHeight(int height) {
+  Changes changes;
+  changes.height = height;
+  return Change(changes);
+}
+
+FormGeometry::Request FormGeometry::Place(DevicePoint topLeft) {
+  Changes changes;
+  changes.left = topLeft.x;
+  changes.top = topLeft.y;
+  return Change(changes);
+}
+
+FormGeometry::Request FormGeometry::Resize(DeviceSize size) {
+  Changes changes;
+  changes.width = size.width;
+  changes.height = size.height;
+  return Change(changes);
+}
+
+void FormGeometry::Sent(std::uint32_t serial) {
+  m_lastSent = serial;
+  m_inFlight = true;
+}
+
+void FormGeometry::Configured(const DeviceRect& clientArea, std::uint32_t serial) {
+  // Request numbers wrap around: the difference tells which came first.
+  if (m_inFlight && static_cast<std::int32_t>(serial - m_lastSent) < 0) return;
+  m_inFlight = false;
+  m_outer = OuterAround(clientArea, m_frame);
+}
+
+FormGeometry::Request FormGeometry::Framed(const DeviceMargins& frame) {
+  const bool programsOuter = (!m_framedOnMap || m_inFlight) && !m_held;
+  if (m_mapped) m_framedOnMap = true;
+  if (frame == m_frame) return std::nullopt;
+  const DeviceRect clientArea = ClientArea();
+  m_frame = frame;
+  if (!programsOuter) {
+    m_outer = OuterAround(clientArea, frame);
+    return std::nullopt;
+  }
+  const DeviceRect inside = ClientArea();
+  if (inside == clientArea) return std::nullopt;
+  return inside;
+}
+
+FormGeometry::Request FormGeometry::Hold(bool held) {
+  if (held == m_held) return std::nullopt;
+  m_held = held;
+  if (held) return std::nullopt;
+  return Ask(Changed(m_outer, std::exchange(m_whileHeld, {})));
+}
+
+FormGeometry::Request FormGeometry::Change(const Changes& changes) {
+  if (!m_held) return Ask(Changed(m_outer, changes));
+  // Kept on top of what was kept before: the last word on each side counts.
+  m_whileHeld = {changes.left ? changes.left : m_whileHeld.left,
+                 changes.top ? changes.top : m_whileHeld.top,
+                 changes.width ? changes.width : m_whileHeld.width,
+                 changes.height ? changes.height : m_whileHeld.height};
+  return std::nullopt;
+}
+
+FormGeometry::Request FormGeometry::Ask(const DeviceRect& outer) {
+  if (outer == m_outer) return std::nullopt;
+  m_outer = outer;
+  return ClientArea();
+}
+
+DeviceRect FormGeometry::Changed(DeviceRect outer, const Changes& changes) {
+  outer.left = changes.left.value_or(outer.left);
+  outer.top = changes.top.value_or(outer.top);
+  outer.width = changes.width.value_or(outer.width);
+  outer.height = changes.height.value_or(outer.height);
+  return outer;
+}
+
+}  // namespace vermandol::tk

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "toolkit/form_geometry.h"
+
+namespace vermandol {
+
+void PrintTo(const DeviceRect& r, std::ostream* os) {
+  *os << r.left << "," << r.top << " " << r.width << " x " << r.height;
+}
+
+namespace tk {
+namespace {
+
+using Request = FormGeometry::Request;
+
+// One step of a window's life: what happens, the request it gives (none for nothing to ask) and
+// the outer rectangle that the form reads afterwards.
+struct Step {
+  const char* what;
+  std::function<Request(FormGeometry&)> happens;
+  Request asked;
+  DeviceRect outer;
+};
+
+void Live(FormGeometry geometry, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(step.happens(geometry), step.asked);
+    EXPECT_EQ(geometry.Outer(), step.outer);
+  }
+}
+
+// What the window system does, as steps that ask nothing.
+std::function<Request(FormGeometry&)> Sent(std::uint32_t serial) {
+  return [serial](FormGeometry& g) {
+    g.Sent(serial);
+    return std::nullopt;
+  };
+}
+std::function<Request(FormGeometry&)> Configured(DeviceRect clientArea, std::uint32_t serial) {
+  return [clientArea, serial](FormGeometry& g) {
+    g.Configured(clientArea, serial);
+    return std::nullopt;
+  };
+}
+std::function<Request(FormGeometry&)> Mapped() {
+  return [](FormGeometry& g) {
+    g.Mapped();
+    return std::nullopt;
+  };
+}
+
+// openbox's frame at a factor of 1.5: a border of 2, a title bar of 29, a handle of 7.
+constexpr DeviceMargins kFrame{2, 29, 2, 7};
+constexpr DeviceRect kStart{1695, 799, 444, 495};
+
+// A window framed and mapped at kStart, every request carried out.
+FormGeometry Shown() {
+  FormGeometry g(kStart);
+  g.Framed(kFrame);
+  g.Mapped();
+  g.Framed(kFrame);
+  return g;
+}
+
+// Each change names one side of the outer rectangle, in device pixels: a height cannot move
+// the window, and a place of any residue is asked as it is. The frame comes off exactly.
+TEST(FormGeometry, EachChangeMovesOneSideAndAsksForTheClientAreaInsideTheFrame) {
+  Live(Shown(),
+      {
+          {"the compact height", [](FormGeometry& g) { return g.SetHeight(222); },
+           DeviceRect{1697, 828, 440, 186}, {1695, 799, 444, 222}},
+          {"the full height", [](FormGeometry& g) { return g.SetHeight(495); },
+           DeviceRect{1697, 828, 440, 459}, kStart},
+          {"a top of each residue", [](FormGeometry& g) { return g.SetTop(800); },
+           DeviceRect{1697, 829, 440, 459}, {1695, 800, 444, 495}},
+          {"a left", [](FormGeometry& g) { return g.SetLeft(-37); },
+           DeviceRect{-35, 829, 440, 459}, {-37, 800, 444, 495}},
+          {"a width", [](FormGeometry& g) { return g.SetWidth(446); },
+           DeviceRect{-35, 829, 442, 459}, {-37, 800, 446, 495}},
+          {"a place", [](FormGeometry& g) { return g.Place({1001, 601}); },
+           DeviceRect{1003, 630, 442, 459}, {1001, 601, 446, 495}},
+          {"a size", [](FormGeometry& g) { return g.Resize({444, 222}); },
+           DeviceRect{1003, 630, 440, 186}, {1001, 601, 444, 222}},
+          {"what the window has already", [](FormGeometry& g) { return g.SetTop(601); },
+           std::nullopt, {1001, 601, 444, 222}},
+      });
+}
+
+// A report from before the last request (the window manager's own configure while it frames
+// the window) leaves the request standing; the first one after it is the window system's
+// word, be it the request carried out or not. Request numbers wrap around.
+TEST(FormGeometry, AReportFromBeforeTheLastRequestIsOld) {
+  Live(Shown(),
+      {
+          {"the compact height", [](FormGeometry& g) { return g.SetHeight(222); },
+           DeviceRect{1697, 828, 440, 186}, {1695, 799, 444, 222}},
+          {"sent", Sent(0xFFFFFFFE), std::nullopt, {1695, 799, 444, 222}},
+          {"a report of the full height, from before",
+           Configured({1697, 829, 440, 459}, 0xFFFFFFFD), std::nullopt, {1695, 799, 444, 222}},
+          {"a move, asked again", [](FormGeometry& g) { return g.SetLeft(1000); },
+           DeviceRect{1002, 828, 440, 186}, {1000, 799, 444, 222}},
+          {"sent past the wrap", Sent(1), std::nullopt, {1000, 799, 444, 222}},
+          {"the first request's answer", Configured({1697, 828, 440, 186}, 0xFFFFFFFF),
+           std::nullopt, {1000, 799, 444, 222}},
+          {"the window manager's answer, a pixel off", Configured({1002, 829, 440, 186}, 1),
+           std::nullopt, {1000, 800, 444, 222}},
+      });
+}
+
+// With no request under way every report is the user's (or the window manager's): it stays,
+// and the program's next change keeps what it does not name.
+TEST(FormGeometry, MovesAndResizesOfTheUserStay) {
+  Live(Shown(),
+      {
+          {"moved by the user", Configured({1003, 630, 440, 459}, 7), std::nullopt,
+           {1001, 601, 444, 495}},
+          {"resized by the user", Configured({1003, 630, 441, 300}, 9), std::nullopt,
+           {1001, 601, 445, 336}},
+          {"the program's height", [](FormGeometry& g) { return g.SetHeight(222); },
+           DeviceRect{1003, 630, 441, 186}, {1001, 601, 445, 222}},
+          {"sent", Sent(10), std::nullopt, {1001, 601, 445, 222}},
+          {"carried out", Configured({1003, 630, 441, 186}, 10), std::nullopt,
+           {1001, 601, 445, 222}},
+          {"moved again", Configured({1100, 700, 441, 186}, 10), std::nullopt,
+           {1098, 671, 445, 222}},
+      });
+}
+
+// Before the window is mapped, and on its map, the frame takes its room from the client area:
+// the outer rectangle is the program's. Later a frame is the window manager's own and the
+// client area stays where it is, unless a request of the program's is under way.
+TEST(FormGeometry, TheFrameGivesWayToTheProgramsOuterRectangleUntilTheWindowIsFramed) {
+  Live(FormGeometry(kStart),
+      {
+          {"the frame to come", [](FormGeometry& g) { return g.Framed(kFrame); },
+           DeviceRect{1697, 828, 440, 459}, kStart},
+          {"sent", Sent(3), std::nullopt, kStart},
+          {"carried out", Configured({1697, 828, 440, 459}, 3), std::nullopt, kStart},
+          {"mapped", Mapped(), std::nullopt, kStart},
+          {"mapped with a larger title bar",
+           [](FormGeometry& g) { return g.Framed({2, 41, 2, 7}); },
+           DeviceRect{1697, 840, 440, 447}, kStart},
+          {"sent", Sent(4), std::nullopt, kStart},
+          {"carried out", Configured({1697, 840, 440, 447}, 4), std::nullopt, kStart},
+          {"another theme", [](FormGeometry& g) { return g.Framed({1, 20, 1, 5}); }, std::nullopt,
+           {1696, 820, 442, 472}},
+          {"the program's height", [](FormGeometry& g) { return g.SetHeight(222); },
+           DeviceRect{1697, 840, 440, 197}, {1696, 820, 442, 222}},
+          {"sent", Sent(5), std::nullopt, {1696, 820, 442, 222}},
+          {"a frame while it is under way", [](FormGeometry& g) { return g.Framed(kFrame); },
+           DeviceRect{1698, 849, 438, 186}, {1696, 820, 442, 222}},
+      });
+}
+
+// A window manager that maximizes the window is obeyed: the form reads what it became, and
+// what the program asks meanwhile waits. openbox gives the normal client area back first, with
+// the maximized frame still published, then the normal frame, then the state.
+TEST(FormGeometry, AMaximizedWindowIsTheWindowManagersUntilItIsGivenBack) {
+  Live(Shown(),
+      {
+          {"maximized", Configured({0, 20, 3840, 2140}, 2), std::nullopt, {-2, -9, 3844, 2176}},
+          {"its frame", [](FormGeometry& g) { return g.Framed({0, 20, 0, 0}); }, std::nullopt,
+           {0, 0, 3840, 2160}},
+          {"held", [](FormGeometry& g) { return g.Hold(true); }, std::nullopt, {0, 0, 3840, 2160}},
+          {"the compact height, kept", [](FormGeometry& g) { return g.SetHeight(222); },
+           std::nullopt, {0, 0, 3840, 2160}},
+          {"a left, kept", [](FormGeometry& g) { return g.SetLeft(20); }, std::nullopt,
+           {0, 0, 3840, 2160}},
+          {"the normal client area", Configured({1697, 828, 440, 459}, 2), std::nullopt,
+           {1697, 808, 440, 479}},
+          {"the normal frame", [](FormGeometry& g) { return g.Framed(kFrame); }, std::nullopt,
+           kStart},
+          {"given back", [](FormGeometry& g) { return g.Hold(false); },
+           DeviceRect{22, 828, 440, 186}, {20, 799, 444, 222}},
+          {"held and given back with nothing asked",
+           [](FormGeometry& g) {
+             g.Hold(true);
+             return g.Hold(false);
+           },
+           std::nullopt, {20, 799, 444, 222}},
+      });
+}
+
+}  // namespace
+}  // namespace tk
+}  // namespace vermandol
