@@ -33,12 +33,12 @@ DeviceRect OuterAround(const DeviceRect& clientArea, const DeviceMargins& frame)
           clientArea.height + frame.top + frame.bottom};
 }
 
-DevicePoint ScreenPointOf(DevicePoint clientOrigin, ClientPoint point, double factor) {
+DevicePoint ScreenPointOf(DevicePoint clientOrigin, LocalPoint point, double factor) {
   return {clientOrigin.x + DeviceLength(point.x, factor),
           clientOrigin.y + DeviceLength(point.y, factor)};
 }
 
-ClientPoint ClientPointOf(DevicePoint clientOrigin, DevicePoint point, double factor) {
+LocalPoint LocalPointOf(DevicePoint clientOrigin, DevicePoint point, double factor) {
   return {LayoutLength(point.x - clientOrigin.x, factor),
           LayoutLength(point.y - clientOrigin.y, factor)};
 }

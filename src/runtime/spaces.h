@@ -7,8 +7,8 @@
 //   rectangle and its client area on the screen, a window manager's frame.
 // - Layout pixels: the window as laid out on a 96-dpi desktop, which a monitor stretches by its
 //   factor (1.5 at 144 dpi): the sizes that the program sets on the window and compares.
-// - Client points: a point of the window's client area from its top-left corner, in layout
-//   pixels (the mouse over the window, the controls' bounds).
+// - Local points: a point of the window's client area, or of one of its controls, from its
+//   top-left corner, in layout pixels (the mouse over the window or over a control).
 //
 // At a factor of 1 the three are the same numbers; the types keep them apart all the same, so
 // that no length of one space reaches a call of another without its conversion.
@@ -55,10 +55,10 @@ struct LayoutSize {
   friend bool operator==(const LayoutSize&, const LayoutSize&) = default;
 };
 
-struct ClientPoint {
+struct LocalPoint {
   int x = 0;
   int y = 0;
-  friend bool operator==(const ClientPoint&, const ClientPoint&) = default;
+  friend bool operator==(const LocalPoint&, const LocalPoint&) = default;
 };
 
 // The one rounding rule between the layout's pixels and a monitor's device pixels: a length of
@@ -80,7 +80,7 @@ DeviceRect ClientAreaIn(const DeviceRect& outer, const DeviceMargins& frame);
 DeviceRect OuterAround(const DeviceRect& clientArea, const DeviceMargins& frame);
 
 // A point of the client area on the screen, and back, the client area's top-left corner given.
-DevicePoint ScreenPointOf(DevicePoint clientOrigin, ClientPoint point, double factor);
-ClientPoint ClientPointOf(DevicePoint clientOrigin, DevicePoint point, double factor);
+DevicePoint ScreenPointOf(DevicePoint clientOrigin, LocalPoint point, double factor);
+LocalPoint LocalPointOf(DevicePoint clientOrigin, DevicePoint point, double factor);
 
 }  // namespace vermandol

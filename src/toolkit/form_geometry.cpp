@@ -69,11 +69,18 @@ FormGeometry::Request FormGeometry::Framed(const DeviceMargins& frame) {
   return inside;
 }
 
-FormGeometry::Request FormGeometry::Hold(bool held) {
+FormGeometry::Request FormGeometry::Hold(bool held, bool putBack) {
   if (held == m_held) return std::nullopt;
   m_held = held;
-  if (held) return std::nullopt;
-  return Ask(Changed(m_outer, std::exchange(m_whileHeld, {})));
+  if (held) {
+    m_beforeHold = m_outer;
+    return std::nullopt;
+  }
+  const Changes changes = std::exchange(m_whileHeld, {});
+  const bool changed = changes.left || changes.top || changes.width || changes.height;
+  // The window manager's own restore stands when there is nothing to add to it.
+  if (!changed && !putBack) return std::nullopt;
+  return Ask(Changed(m_beforeHold, changes));
 }
 
 FormGeometry::Request FormGeometry::Change(const Changes& changes) {

@@ -55,9 +55,11 @@ class FormGeometry {
   Request Framed(const DeviceMargins& frame);
   // The window is mapped: the next frame is the one it is mapped with.
   void Mapped() { m_mapped = true; }
-  // Maximized or full screen, or given back: what the program asked meanwhile is asked once
-  // the window manager has given the window back.
-  Request Hold(bool held);
+  // Maximized or full screen, or given back. A window manager gives the window back where the
+  // hold found it, and what the program asked meanwhile is asked on top of that. With `putBack`
+  // the window system leaves the window as large as it held it (Qt alone), and the form puts
+  // it back itself.
+  Request Hold(bool held, bool putBack = false);
 
  private:
   // What the program changed while the window manager held the window, one side at a time.
@@ -76,6 +78,7 @@ class FormGeometry {
   bool m_mapped = false;
   bool m_framedOnMap = false;
   bool m_held = false;
+  DeviceRect m_beforeHold;
   Changes m_whileHeld;
 };
 

@@ -259,10 +259,10 @@ class Win32Driver final : public Driver {
     Activate(WindowOf(form));
   }
 
-  tk::Control* FocusedControl(tk::Form& form) override {
+  tk::Element* FocusedControl(tk::Form& form) override {
     const HWND focus = GetFocus();
     if (focus == nullptr || !IsChild(WindowOf(form), focus)) return nullptr;
-    return ControlOf(focus);
+    return ElementOf(focus);
   }
 
   bool HasMinimizeButton(tk::Form& form) override {
@@ -277,9 +277,17 @@ class Win32Driver final : public Driver {
   }
   std::optional<ColorDialogSeen> LastColorDialog() override { return m_lastSeen; }
 
+  // The desktop's DPI, which a window on the primary monitor takes.
+  double ScaleFactor() override {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<double>(dpi) / 96;
+  }
+
   // The control paints itself into a bitmap; its background is the colour most pixels have.
-  ColorRef PaintedColor(tk::Control& control) override {
-    const HWND hwnd = WindowOf(control);
+  ColorRef PaintedColor(tk::Element& element) override {
+    const HWND hwnd = WindowOf(element);
     RECT client{};
     GetClientRect(hwnd, &client);
     const int width = client.right;

@@ -304,19 +304,12 @@ TEST_F(SettingsTest, WhatAClosedWindowStoredIsWhatTheNextStartShows) {
   EXPECT_DOUBLE_EQ(form->CaptureDelay, 1.5);
 }
 
-// The factor of the test's desktop: QT_SCALE_FACTOR, by which ctest runs this suite at 1.5 and
-// 2 beside 1.
-double DesktopFactor() {
-  const char* factor = std::getenv("QT_SCALE_FACTOR");
-  return factor != nullptr && *factor != '\0' ? std::strtod(factor, nullptr) : 1.0;
-}
-
 using ScaledViewTest = WindowFixture;
 
 // Every height the handlers keep is in the layout's pixels: a compact window read back in
 // device pixels and set again as a layout height would grow by the factor at each start.
 TEST_F(ScaledViewTest, TheCompactViewComesBackAfterEachRestart) {
-  const double factor = DesktopFactor();
+  const double factor = driver->ScaleFactor();
   auto expectView = [&](bool compact, const char* when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(form->CompactMode, compact);

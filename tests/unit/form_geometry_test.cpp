@@ -158,31 +158,58 @@ TEST(FormGeometry, TheFrameGivesWayToTheProgramsOuterRectangleUntilTheWindowIsFr
 }
 
 // A window manager that maximizes the window is obeyed: the form reads what it became, and
-// what the program asks meanwhile waits. openbox gives the normal client area back first, with
-// the maximized frame still published, then the normal frame, then the state.
+// what the program asks meanwhile waits. openbox publishes the state first, then the frame,
+// then the client area, and gives the window back in the same order: the program's changes
+// are asked on top of where the hold found the window, and openbox's own restore, made before
+// that request, is an old report.
 TEST(FormGeometry, AMaximizedWindowIsTheWindowManagersUntilItIsGivenBack) {
   Live(Shown(),
       {
-          {"maximized", Configured({0, 20, 3840, 2140}, 2), std::nullopt, {-2, -9, 3844, 2176}},
-          {"its frame", [](FormGeometry& g) { return g.Framed({0, 20, 0, 0}); }, std::nullopt,
-           {0, 0, 3840, 2160}},
-          {"held", [](FormGeometry& g) { return g.Hold(true); }, std::nullopt, {0, 0, 3840, 2160}},
+          {"held", [](FormGeometry& g) { return g.Hold(true); }, std::nullopt, kStart},
+          {"the maximized frame", [](FormGeometry& g) { return g.Framed({0, 19, 0, 0}); },
+           std::nullopt, {1697, 809, 440, 478}},
+          {"maximized", Configured({0, 19, 3840, 2141}, 2), std::nullopt, {0, 0, 3840, 2160}},
           {"the compact height, kept", [](FormGeometry& g) { return g.SetHeight(222); },
            std::nullopt, {0, 0, 3840, 2160}},
           {"a left, kept", [](FormGeometry& g) { return g.SetLeft(20); }, std::nullopt,
            {0, 0, 3840, 2160}},
-          {"the normal client area", Configured({1697, 828, 440, 459}, 2), std::nullopt,
-           {1697, 808, 440, 479}},
-          {"the normal frame", [](FormGeometry& g) { return g.Framed(kFrame); }, std::nullopt,
-           kStart},
           {"given back", [](FormGeometry& g) { return g.Hold(false); },
+           DeviceRect{20, 818, 444, 203}, {20, 799, 444, 222}},
+          {"sent", Sent(9), std::nullopt, {20, 799, 444, 222}},
+          {"the normal frame, under way", [](FormGeometry& g) { return g.Framed(kFrame); },
            DeviceRect{22, 828, 440, 186}, {20, 799, 444, 222}},
+          {"sent", Sent(10), std::nullopt, {20, 799, 444, 222}},
+          {"openbox's own restore, from before", Configured({1697, 828, 440, 459}, 8),
+           std::nullopt, {20, 799, 444, 222}},
+          {"carried out", Configured({22, 828, 440, 186}, 10), std::nullopt, {20, 799, 444, 222}},
           {"held and given back with nothing asked",
            [](FormGeometry& g) {
              g.Hold(true);
+             g.Configured({0, 29, 3840, 2124}, 11);
              return g.Hold(false);
            },
-           std::nullopt, {20, 799, 444, 222}},
+           std::nullopt, {-2, 0, 3844, 2160}},
+      });
+}
+
+// Without a window manager that puts the window back (Qt's offscreen platform) the form puts it
+// back where the hold found it, with what the program asked meanwhile.
+TEST(FormGeometry, AWindowGivenBackWhereItStaysMaximizedIsPutBackByTheForm) {
+  Live(Shown(),
+      {
+          {"held", [](FormGeometry& g) { return g.Hold(true); }, std::nullopt, kStart},
+          {"maximized", Configured({2, 29, 796, 764}, 0), std::nullopt, {0, 0, 800, 800}},
+          {"the compact height, kept", [](FormGeometry& g) { return g.SetHeight(222); },
+           std::nullopt, {0, 0, 800, 800}},
+          {"given back, still maximized", [](FormGeometry& g) { return g.Hold(false, true); },
+           DeviceRect{1697, 828, 440, 186}, {1695, 799, 444, 222}},
+          {"held and given back with nothing asked",
+           [](FormGeometry& g) {
+             g.Hold(true);
+             g.Configured({2, 29, 796, 764}, 0);
+             return g.Hold(false, true);
+           },
+           DeviceRect{1697, 828, 440, 186}, {1695, 799, 444, 222}},
       });
 }
 

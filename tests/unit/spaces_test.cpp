@@ -56,7 +56,7 @@ TEST(Spaces, TheFrameComesOffAndBackExactly) {
 TEST(Spaces, ClientPointsStretchFromTheClientOrigin) {
   struct Case {
     double factor;
-    ClientPoint client;
+    LocalPoint client;
     DevicePoint screen;
   };
   const DevicePoint origin{1697, 828};
@@ -69,7 +69,7 @@ TEST(Spaces, ClientPointsStretchFromTheClientOrigin) {
     SCOPED_TRACE(std::to_string(c.client.x) + "," + std::to_string(c.client.y) + " at " +
                  std::to_string(c.factor));
     EXPECT_EQ(ScreenPointOf(origin, c.client, c.factor), c.screen);
-    EXPECT_EQ(ClientPointOf(origin, c.screen, c.factor), c.client);
+    EXPECT_EQ(LocalPointOf(origin, c.screen, c.factor), c.client);
   }
 }
 

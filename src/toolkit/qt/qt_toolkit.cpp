@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_toolkit.h"
 
+#include <QtGui/qguiapplication_platform.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -177,6 +179,11 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // No application display name: Qt would append it to every window caption.
   m_title = ToCp(QCoreApplication::applicationName());
+  // The windows' events arrive on Qt's connection, and only its requests' numbers compare with
+  // them: the window manager link works on it rather than on a connection of its own.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      x11 != nullptr && x11->connection() != nullptr)
+    m_windowManager = std::make_unique<os::WindowManagerLink>(x11->connection());
 }
 
 QtToolkit::~QtToolkit() = default;

@@ -29,8 +29,8 @@ FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtn
   // Created with the layout's size, which the monitor's DPI stretches.
   m_dpi = WindowDpi(m_hwnd);
   if (m_dpi != kLayoutDpi) {
-    SetBounds(m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
-              m_lastRect.bottom - m_lastRect.top);
+    PlaceOuter(m_lastRect.left, m_lastRect.top, ToDevice(m_lastRect.right - m_lastRect.left, m_dpi),
+               ToDevice(m_lastRect.bottom - m_lastRect.top, m_dpi));
   }
 }
 
@@ -44,14 +44,14 @@ RECT FormImpl::WindowRect() const {
   return rect;
 }
 
-POINT FormImpl::ClientOrigin() const {
+DevicePoint FormImpl::ClientOrigin() const {
   POINT origin{0, 0};
   if (m_hwnd != nullptr) ClientToScreen(m_hwnd, &origin);
-  return origin;
+  return {origin.x, origin.y};
 }
 
-void FormImpl::SetBounds(int left, int top, int width, int height) {
-  PlaceOuter(left, top, ToDevice(width, m_dpi), ToDevice(height, m_dpi));
+void FormImpl::Resize(LayoutSize size) {
+  PlaceOuter(Left(), Top(), ToDevice(size.width, m_dpi), ToDevice(size.height, m_dpi));
 }
 
 void FormImpl::PlaceOuter(int left, int top, int width, int height) {
@@ -183,9 +183,9 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (OnMouseMove) {
         const ShiftState shift = MouseShift(wParam);
-        const int x = ToLayout(GET_X_LPARAM(lParam), m_dpi);
-        const int y = ToLayout(GET_Y_LPARAM(lParam), m_dpi);
-        Fire([&] { OnMouseMove(shift, x, y); });
+        const LocalPoint at{ToLayout(GET_X_LPARAM(lParam), m_dpi),
+                            ToLayout(GET_Y_LPARAM(lParam), m_dpi)};
+        Fire([&] { OnMouseMove(shift, at); });
       }
       return 0;
     case WM_LBUTTONUP:
@@ -194,9 +194,9 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       MouseButton button = MouseButton::Left;
       MouseButtonOf(message, button);
       const ShiftState shift = MouseShift(wParam);
-      const int x = ToLayout(GET_X_LPARAM(lParam), m_dpi);
-      const int y = ToLayout(GET_Y_LPARAM(lParam), m_dpi);
-      if (OnMouseUp) Fire([&] { OnMouseUp(button, shift, x, y); });
+      const LocalPoint at{ToLayout(GET_X_LPARAM(lParam), m_dpi),
+                          ToLayout(GET_Y_LPARAM(lParam), m_dpi)};
+      if (OnMouseUp) Fire([&] { OnMouseUp(button, shift, at); });
       return Default(message, wParam, lParam);
     }
     case WM_TIMER:

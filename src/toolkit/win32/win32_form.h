@@ -14,7 +14,10 @@ class FormImpl final : public ControlImpl<Form> {
   explicit FormImpl(Toolkit& toolkit);
   ~FormImpl() override;
 
-  void SetBounds(int left, int top, int width, int height) override;
+  void SetPlace(DevicePoint topLeft) override {
+    PlaceOuter(topLeft.x, topLeft.y, Width(), Height());
+  }
+  void Resize(LayoutSize size) override;
   int Left() const override { return WindowRect().left; }
   int Top() const override { return WindowRect().top; }
   int Width() const override { return WindowRect().right - WindowRect().left; }
@@ -36,8 +39,7 @@ class FormImpl final : public ControlImpl<Form> {
     PlaceOuter(Left(), Top(), Width(), ToDevice(height, m_dpi));
   }
   int LayoutHeight() const override { return ToLayout(Height(), m_dpi); }
-  int ClientOriginX() const override { return ClientOrigin().x; }
-  int ClientOriginY() const override { return ClientOrigin().y; }
+  DevicePoint ClientOrigin() const override;
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
   void Close() override {
     if (m_hwnd != nullptr) SendMessageA(m_hwnd, WM_CLOSE, 0, 0);
@@ -73,7 +75,6 @@ class FormImpl final : public ControlImpl<Form> {
   void PlaceOuter(int left, int top, int width, int height);
   // The window came onto a monitor of another DPI; `suggested` is the system's rectangle for it.
   void DpiChanged(int dpi, const RECT& suggested);
-  POINT ClientOrigin() const;
   ControlCore* ComboOfList(HWND list) const;
 
   std::vector<ControlCore*> m_children;
