@@ -62,7 +62,7 @@ FormGeometry::Request FormGeometry::Framed(const DeviceMargins& frame) {
   m_frame = frame;
   if (!programsOuter) {
     m_outer = OuterAround(clientArea, frame);
-    return std::nullopt;
+    return m_givingBack && !m_held ? GiveBack() : std::nullopt;
   }
   const DeviceRect inside = ClientArea();
   if (inside == clientArea) return std::nullopt;
@@ -74,13 +74,23 @@ FormGeometry::Request FormGeometry::Hold(bool held, bool putBack) {
   m_held = held;
   if (held) {
     m_beforeHold = m_outer;
+    m_frameBeforeHold = m_frame;
+    m_givingBack = false;
     return std::nullopt;
   }
-  const Changes changes = std::exchange(m_whileHeld, {});
+  const Changes& changes = m_whileHeld;
   const bool changed = changes.left || changes.top || changes.width || changes.height;
   // The window manager's own restore stands when there is nothing to add to it.
   if (!changed && !putBack) return std::nullopt;
-  return Ask(Changed(m_beforeHold, changes));
+  m_givingBack = true;
+  return GiveBack();
+}
+
+FormGeometry::Request FormGeometry::GiveBack() {
+  // Asked with the held window's frame, the client area would be off by the difference.
+  if (m_frame != m_frameBeforeHold) return std::nullopt;
+  m_givingBack = false;
+  return Ask(Changed(m_beforeHold, std::exchange(m_whileHeld, {})));
 }
 
 FormGeometry::Request FormGeometry::Change(const Changes& changes) {

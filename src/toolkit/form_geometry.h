@@ -56,9 +56,10 @@ class FormGeometry {
   // The window is mapped: the next frame is the one it is mapped with.
   void Mapped() { m_mapped = true; }
   // Maximized or full screen, or given back. A window manager gives the window back where the
-  // hold found it, and what the program asked meanwhile is asked on top of that. With `putBack`
-  // the window system leaves the window as large as it held it (Qt alone), and the form puts
-  // it back itself.
+  // hold found it, and what the program asked meanwhile is asked on top of that, with the frame
+  // of a window given back: once the window manager has published it again, if it drew another
+  // around the held window. With `putBack` the window system leaves the window as large as it
+  // held it (Qt alone), and the form puts it back itself.
   Request Hold(bool held, bool putBack = false);
 
  private:
@@ -68,6 +69,7 @@ class FormGeometry {
   };
 
   Request Change(const Changes& changes);
+  Request GiveBack();
   Request Ask(const DeviceRect& outer);
   static DeviceRect Changed(DeviceRect outer, const Changes& changes);
 
@@ -78,7 +80,11 @@ class FormGeometry {
   bool m_mapped = false;
   bool m_framedOnMap = false;
   bool m_held = false;
+  // Where the hold found the window, and with which frame.
   DeviceRect m_beforeHold;
+  DeviceMargins m_frameBeforeHold;
+  // Given back, with something to ask once the frame is the one it had before the hold.
+  bool m_givingBack = false;
   Changes m_whileHeld;
 };
 

@@ -9,6 +9,9 @@
 #include "toolkit/qt/qt_access.h"
 #include "toolkit_fixture.h"
 
+// After Qt's and gtest's: Xlib's macros (None, Bool, Status) clash with names in their headers.
+#include <X11/Xlib.h>
+
 // The Qt form's outer rectangle in device pixels, at the desktop's factor (CTest runs the suite
 // at 1, 1.25, 1.5, 1.75 and 2), on Qt's offscreen platform and on an X server with a window
 // manager (the same suite, with VERMANDOL_TEST_X_SERVER set; see form_geometry_main.cpp).
@@ -117,15 +120,37 @@ TEST_F(FormGeometryTest, AHeightChangeNeverMovesTheWindow) {
   }
 }
 
+// The user moves the window's frame to a place of the screen: through the window manager, as
+// a pager or a drag does (_NET_MOVERESIZE_WINDOW), on X11; through Qt alone otherwise.
+void MoveByTheUser(tk::Form& form, DevicePoint to, QPoint logical) {
+  if (!tk::qt::PlacedByX11(form)) {
+    WidgetOf(form)->windowHandle()->setFramePosition(logical);
+    return;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = static_cast<Window>(form.NativeHandle());
+  message.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+  message.xclient.format = 32;
+  // North-west gravity (the frame's corner), x and y given, asked by the user.
+  message.xclient.data.l[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+  message.xclient.data.l[1] = to.x;
+  message.xclient.data.l[2] = to.y;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XCloseDisplay(display);
+}
+
 // A move that is not the program's (the user's, through the window manager) is where the
 // window stands from then on, and the program's next change keeps it. The X server reports it
 // in device pixels; Qt alone only in its own, the nearest to them.
 TEST_F(FormGeometryTest, AMoveOfTheUsersStays) {
   driver->ShowAndActivate(*form);
   Settle();
-  QWindow* native = WidgetOf(*form)->windowHandle();
-  native->setFramePosition(QPoint(90, 60));
   const DevicePoint asked{Device(90), Device(60)};
+  MoveByTheUser(*form, asked, QPoint(90, 60));
   const int slack = tk::qt::PlacedByX11(*form) ? 0 : 1;
   const auto near = [&](DevicePoint at) {
     return std::abs(at.x - asked.x) <= slack && std::abs(at.y - asked.y) <= slack;

@@ -160,8 +160,8 @@ TEST(FormGeometry, TheFrameGivesWayToTheProgramsOuterRectangleUntilTheWindowIsFr
 // A window manager that maximizes the window is obeyed: the form reads what it became, and
 // what the program asks meanwhile waits. openbox publishes the state first, then the frame,
 // then the client area, and gives the window back in the same order: the program's changes
-// are asked on top of where the hold found the window, and openbox's own restore, made before
-// that request, is an old report.
+// are asked on top of where the hold found the window once the frame is the normal one again,
+// and openbox's own restore, made before that request, is an old report.
 TEST(FormGeometry, AMaximizedWindowIsTheWindowManagersUntilItIsGivenBack) {
   Live(Shown(),
       {
@@ -173,10 +173,9 @@ TEST(FormGeometry, AMaximizedWindowIsTheWindowManagersUntilItIsGivenBack) {
            std::nullopt, {0, 0, 3840, 2160}},
           {"a left, kept", [](FormGeometry& g) { return g.SetLeft(20); }, std::nullopt,
            {0, 0, 3840, 2160}},
-          {"given back", [](FormGeometry& g) { return g.Hold(false); },
-           DeviceRect{20, 818, 444, 203}, {20, 799, 444, 222}},
-          {"sent", Sent(9), std::nullopt, {20, 799, 444, 222}},
-          {"the normal frame, under way", [](FormGeometry& g) { return g.Framed(kFrame); },
+          {"given back, the maximized frame still published",
+           [](FormGeometry& g) { return g.Hold(false); }, std::nullopt, {0, 0, 3840, 2160}},
+          {"the normal frame", [](FormGeometry& g) { return g.Framed(kFrame); },
            DeviceRect{22, 828, 440, 186}, {20, 799, 444, 222}},
           {"sent", Sent(10), std::nullopt, {20, 799, 444, 222}},
           {"openbox's own restore, from before", Configured({1697, 828, 440, 459}, 8),

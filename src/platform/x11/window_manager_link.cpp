@@ -95,21 +95,29 @@ WindowManagerLink::WindowManagerLink(void* connection)
 
 WindowManagerLink::~WindowManagerLink() = default;
 
-std::uint32_t WindowManagerLink::Configure(std::uintptr_t window, const DeviceRect& clientArea) {
-  auto* c = static_cast<xcb_connection_t*>(m_connection);
-  const auto id = static_cast<xcb_window_t>(window);
+bool WindowManagerLink::MakeHintsExact(std::uintptr_t window) {
+  bool stepped = false;
   // A toolkit may ask the window manager for sizes in steps of its scale (2 device pixels at 2,
   // where with a frame of odd height no outer size is even) and for its position to be the
   // frame's: the steps are taken back, and the position asked for is the client area's.
-  EditSizeHints(c, id, [](std::uint32_t* fields) {
-    const bool exact = (fields[kHintFlags] & (kResizeSteps | kBaseSize)) == 0 &&
-                       (fields[kHintFlags] & kGravity) != 0 &&
-                       fields[kHintGravity] == kStaticGravity;
-    if (exact) return false;
-    fields[kHintFlags] = (fields[kHintFlags] & ~(kResizeSteps | kBaseSize)) | kGravity;
-    fields[kHintGravity] = kStaticGravity;
-    return true;
-  });
+  EditSizeHints(static_cast<xcb_connection_t*>(m_connection), static_cast<xcb_window_t>(window),
+                [&stepped](std::uint32_t* fields) {
+                  stepped = (fields[kHintFlags] & (kResizeSteps | kBaseSize)) != 0;
+                  const bool exact = !stepped && (fields[kHintFlags] & kGravity) != 0 &&
+                                     fields[kHintGravity] == kStaticGravity;
+                  if (exact) return false;
+                  fields[kHintFlags] =
+                      (fields[kHintFlags] & ~(kResizeSteps | kBaseSize)) | kGravity;
+                  fields[kHintGravity] = kStaticGravity;
+                  return true;
+                });
+  return stepped;
+}
+
+std::uint32_t WindowManagerLink::Configure(std::uintptr_t window, const DeviceRect& clientArea) {
+  auto* c = static_cast<xcb_connection_t*>(m_connection);
+  const auto id = static_cast<xcb_window_t>(window);
+  MakeHintsExact(window);
   const std::uint32_t values[] = {static_cast<std::uint32_t>(clientArea.left),
                                   static_cast<std::uint32_t>(clientArea.top),
                                   static_cast<std::uint32_t>(std::max(1, clientArea.width)),
@@ -119,6 +127,17 @@ std::uint32_t WindowManagerLink::Configure(std::uintptr_t window, const DeviceRe
       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
           XCB_CONFIG_WINDOW_HEIGHT,
       values);
+  xcb_flush(c);
+  return request.sequence;
+}
+
+std::uint32_t WindowManagerLink::ConfigureSize(std::uintptr_t window, DeviceSize size) {
+  auto* c = static_cast<xcb_connection_t*>(m_connection);
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(std::max(1, size.width)),
+                                  static_cast<std::uint32_t>(std::max(1, size.height))};
+  const xcb_void_cookie_t request =
+      xcb_configure_window(c, static_cast<xcb_window_t>(window),
+                           XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
   xcb_flush(c);
   return request.sequence;
 }
@@ -277,6 +296,11 @@ std::optional<WindowReport> WindowManagerLink::Read(std::uintptr_t window, const
       if (property->atom == m_atoms->state) {
         report.kind = WindowReport::Kind::Held;
         report.held = ReadHeld(window);
+        return report;
+      }
+      if (property->atom == XCB_ATOM_WM_NORMAL_HINTS && MakeHintsExact(window)) {
+        xcb_flush(static_cast<xcb_connection_t*>(m_connection));
+        report.kind = WindowReport::Kind::Hints;
         return report;
       }
       return std::nullopt;

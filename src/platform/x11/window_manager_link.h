@@ -20,6 +20,10 @@ struct WindowReport {
     Held,
     // The window was mapped.
     Mapped,
+    // Someone else (the toolkit, on a change of screen) gave the window resize steps that the
+    // window manager rounds sizes by; they are taken back, and the window manager may have
+    // rounded the window's size meanwhile.
+    Hints,
   };
   Kind kind = Kind::ClientArea;
   DeviceRect clientArea;
@@ -43,6 +47,8 @@ class WindowManagerLink {
   // Asks for the client area's rectangle on the screen, with a static gravity: the window
   // manager puts its frame around the client area where it is asked. The request's number.
   std::uint32_t Configure(std::uintptr_t window, const DeviceRect& clientArea);
+  // Asks for the client area's size alone, where the window manager has it.
+  std::uint32_t ConfigureSize(std::uintptr_t window, DeviceSize size);
   // Asks the window manager for the frame it will draw around a window not mapped yet, and
   // waits a little for the answer. None without one (a window manager that does not offer it
   // or does not answer in time).
@@ -63,6 +69,9 @@ class WindowManagerLink {
  private:
   struct Atoms;
   bool RootOf(std::uintptr_t window);
+  // Takes back resize steps, a base size and a gravity other than the static one; whether the
+  // hints had steps or a base size, which change the sizes a window manager gives.
+  bool MakeHintsExact(std::uintptr_t window);
   std::optional<DeviceMargins> ReadFrame(std::uintptr_t window);
   bool ReadHeld(std::uintptr_t window);
 

@@ -32,11 +32,16 @@ FormWidget::FormWidget(FormImpl& owner, os::WindowManagerLink* windowManager)
   setAttribute(Qt::WA_QuitOnClose, false);
   m_geometry = FormGeometry(DeviceRect::At(DeviceOf(pos()), {width(), height()}));
   m_layout = {width(), height()};
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  m_factor = primary != nullptr ? primary->devicePixelRatio() : 1.0;
   if (m_windowManager != nullptr) {
     // The X window exists from the start and is placed in device pixels only: Qt neither sizes
     // it to its contents nor places it in its own pixels when it shows it.
     setAttribute(Qt::WA_Moved);
     setAttribute(Qt::WA_Resized);
+    // Made on the primary monitor, where it is laid out and placed: Qt would take the screen
+    // under the widget's default place, whose factor may be another.
+    setScreen(QGuiApplication::primaryScreen());
     winId();
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
@@ -82,10 +87,6 @@ bool FormWidget::OnScreen() const {
   return m_windowManager == nullptr || m_windowManager->Viewable(NativeWindow());
 }
 
-qreal FormWidget::ScaleFactor() const {
-  const QScreen* s = LayoutScreen();
-  return s != nullptr ? s->devicePixelRatio() : 1.0;
-}
 
 bool FormWidget::HasNativeWindow() const {
   return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
@@ -139,6 +140,13 @@ void FormWidget::Take(const os::WindowReport& report) {
     case os::WindowReport::Kind::Mapped:
       m_geometry.Mapped();
       break;
+    case os::WindowReport::Kind::Hints:
+      // The window manager may have rounded the size by Qt's steps, in a report still to come:
+      // the size is asked again without them, where the window is then.
+      if (!m_geometry.HeldByWindowManager())
+        m_geometry.Sent(
+            m_windowManager->ConfigureSize(NativeWindow(), m_geometry.ClientArea().Size()));
+      break;
   }
 }
 
@@ -150,10 +158,10 @@ void FormWidget::FollowSize() {
 }
 
 void FormWidget::FollowScreen() {
-  if (!m_everShown) return;
-  const qreal factor = ScaleFactor();
-  if (factor == m_laidOutFactor) return;
-  m_laidOutFactor = factor;
+  if (!m_everShown || screen() == nullptr) return;
+  const qreal factor = screen()->devicePixelRatio();
+  if (factor == m_factor) return;
+  m_factor = factor;
   Apply(m_geometry.Resize(DeviceSizeOf(m_layout, factor)));
 }
 
@@ -247,7 +255,6 @@ bool FormWidget::event(QEvent* event) {
     case QEvent::Show:
       if (!m_everShown) {
         m_everShown = true;
-        m_laidOutFactor = ScaleFactor();
         if (m_windowManager == nullptr) m_geometry.Mapped();
       }
       [[fallthrough]];

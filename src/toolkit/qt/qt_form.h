@@ -57,8 +57,10 @@ class FormWidget final : public QWidget, public WidgetLink, public QAbstractNati
   void ActivateOnce();
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
   // The factor of the monitor the window is laid out for: the primary one's until the window
-  // is first shown (it is placed there), then that of the screen Qt has it on.
-  qreal ScaleFactor() const;
+  // is first shown (it is placed there), then that of the screen Qt has it on. Taken when Qt
+  // says that the screen changed: until Qt has read the server's report of a move, the screen
+  // it has the window on may be the one it stood on before.
+  qreal ScaleFactor() const { return m_factor; }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -106,7 +108,7 @@ class FormWidget final : public QWidget, public WidgetLink, public QAbstractNati
   // them after the next request was made, which are no change of its own.
   std::deque<QRect> m_asked;
   std::uint32_t m_requests = 0;
-  qreal m_laidOutFactor = 1.0;
+  qreal m_factor = 1.0;
   bool m_everShown = false;
   bool m_applying = false;
   bool m_activated = false;
