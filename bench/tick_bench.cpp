@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/tform1.h"
+#include "history/history_file.h"
 #include "platform/platform.h"
 #include "toolkit/native.h"
 #include "toolkit/qt/qt_access.h"
@@ -67,6 +69,8 @@ struct Picker {
   std::filesystem::path folder;
   std::string error;
   PaintCounter counter;
+  // Captures written to the history file, as the program records them.
+  long historyWrites = 0;
 
   Picker() {
     static int argc = 1;
@@ -87,8 +91,13 @@ struct Picker {
     folder =
         std::filesystem::temp_directory_path() / ("vermandol_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    form = std::make_unique<TForm1>(*toolkit, *platform,
-                                    FormEnvironment{folder / "vermandol", folder});
+    FormEnvironment environment{folder / "vermandol", folder};
+    environment.recordCapture = [this](ColorRef colour, std::optional<os::Point> where) {
+      const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+      AddToHistoryFile(folder / "history", {colour, now, where});
+      ++historyWrites;
+    };
+    form = std::make_unique<TForm1>(*toolkit, *platform, std::move(environment));
     tk::qt::ShowForm(form->Form(), false);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!tk::qt::HasBeenActivated(form->Form()) && std::chrono::steady_clock::now() < deadline)
@@ -138,9 +147,13 @@ void BM_TickAtRest(benchmark::State& state) {
   }
   const bool events = state.range(0) != 0;
   const long paints = picker.counter.paints;
+  const long writes = picker.historyWrites;
   for (auto _ : state) picker.Tick(events);
   state.counters["paints"] = benchmark::Counter(static_cast<double>(picker.counter.paints - paints),
                                                 benchmark::Counter::kAvgIterations);
+  // The rest's capture, repeated at every tick, was recorded before: none is written again.
+  state.counters["history_writes"] = benchmark::Counter(
+      static_cast<double>(picker.historyWrites - writes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickAtRest)->ArgName("events")->Arg(0)->Arg(1)->UseRealTime();
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libpipewire-0.3-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev
   fonts-liberation qt6-translations-l10n)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy-14 libclang-rt-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils x11-xserver-utils x11-apps

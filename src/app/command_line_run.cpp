@@ -1,7 +1,9 @@
 #include "app/command_line_run.h"
 
 #include "app/console.h"
+#include "colour/contrast.h"
 #include "colour/formats.h"
+#include "history/history_file.h"
 #include "platform/platform.h"
 #include "runtime/cp1252.h"
 
@@ -14,8 +16,7 @@ constexpr int kScreenTimeoutMs = 60000;
 }  // namespace
 
 CommandLineRun::CommandLineRun(int argc, char** argv) {
-  const ParsedCommandLine parsed =
-      ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const ParsedCommandLine parsed = ParseCommandLine(ProgramArguments(argc, argv));
   m_commandLine = parsed.commandLine;
 
   m_toolkitArguments.emplace_back(argc > 0 ? argv[0] : "vermandol");
@@ -26,6 +27,9 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
   m_toolkitArgv.push_back(nullptr);
 
   using Action = CommandLine::Action;
+  const Action action = m_commandLine.action;
+  if (!m_commandLine.noHistory && (action == Action::Window || action == Action::Pick))
+    m_recorder.emplace(DefaultHistoryPath());
   if (parsed.error.empty() && m_commandLine.action == Action::Window) return;
   AttachParentConsole();
   if (!parsed.error.empty()) {
@@ -47,6 +51,18 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
     case Action::At:
       m_status = RunAt();
       break;
+    case Action::History:
+      m_status = RunHistory(m_commandLine);
+      break;
+    case Action::Export:
+      m_status = RunExport(m_commandLine);
+      break;
+    case Action::ClearHistory:
+      m_status = RunClearHistory();
+      break;
+    case Action::Contrast:
+      m_status = RunContrast(m_commandLine);
+      break;
     case Action::Pick:
     case Action::Window:
       break;
@@ -56,9 +72,16 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
 CommandLineRun::~CommandLineRun() = default;
 
 FormEnvironment CommandLineRun::Window(FormEnvironment environment) {
+  if (m_recorder)
+    environment.recordCapture = [this](ColorRef colour, std::optional<os::Point> where) {
+      m_recorder->Record(colour, where);
+    };
   if (m_commandLine.action != CommandLine::Action::Pick) return environment;
   environment.sampleFromStart = true;
-  environment.onFirstCapture = [this](ColorRef colour) { m_captured = colour; };
+  environment.onFirstCapture = [this](ColorRef colour, os::Point where) {
+    m_captured = colour;
+    m_capturedAt = where;
+  };
   return environment;
 }
 
@@ -66,7 +89,7 @@ int CommandLineRun::WindowClosed(int status) {
   if (m_commandLine.action != CommandLine::Action::Pick) return status;
   // Closed before any capture: nothing was picked.
   if (!m_captured) return 1;
-  return Deliver(*m_captured);
+  return Deliver(*m_captured, m_capturedAt);
 }
 
 int CommandLineRun::RunAt() {
@@ -84,15 +107,22 @@ int CommandLineRun::RunAt() {
   return Deliver(colour);
 }
 
-int CommandLineRun::Deliver(ColorRef colour) {
+int CommandLineRun::Deliver(ColorRef colour, std::optional<os::Point> where) {
   const std::string text = FormatColour(colour, m_commandLine.format);
-  WriteOutput(text + "\n");
-  if (m_clipboard == nullptr) return 0;
-  if (const std::string error = m_clipboard->Keep(text); !error.empty()) {
-    WriteError("Vermandol : la couleur n'a pas pu être copiée : " + error + ".\n");
-    return 1;
-  }
-  return 0;
+  std::string line = text;
+  if (!m_commandLine.contrast.empty())
+    line.append(" ").append(ContrastText(ContrastRatio(colour, m_commandLine.contrast.front())));
+  WriteOutput(line + "\n");
+  int status = 0;
+  if (m_clipboard != nullptr)
+    if (const std::string error = m_clipboard->Keep(text); !error.empty()) {
+      WriteError("Vermandol : la couleur n'a pas pu être copiée : " + error + ".\n");
+      status = 1;
+    }
+  // Every way of picking ends here; --at is a question and records nothing.
+  if (m_commandLine.action == CommandLine::Action::Pick && m_recorder)
+    m_recorder->Record(colour, where);
+  return status;
 }
 
 }  // namespace vermandol

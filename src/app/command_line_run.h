@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history_run.h"
 #include "app/tform1.h"
 #include "colour/colorref.h"
 #include "command_line/command_line.h"
@@ -28,20 +29,25 @@ class CommandLineRun {
   int& ToolkitArgc() { return m_toolkitArgc; }
   char** ToolkitArgv() { return m_toolkitArgv.data(); }
 
-  // The window's surroundings, with the hand-over of the first capture for --pick.
+  // The window's surroundings, with the history's recorder and, for --pick, the hand-over of
+  // the first capture.
   FormEnvironment Window(FormEnvironment environment);
   // The program's status once the window has closed with `status`.
   int WindowClosed(int status);
 
  private:
   int RunAt();
-  // Prints the colour and, for --copy, leaves it on the clipboard.
-  int Deliver(ColorRef colour);
+  // Prints the colour (and its contrast with --contrast's colour) and, for --copy, leaves it on
+  // the clipboard; a pick's colour goes into the history too, `where` being the pixel it was
+  // read from.
+  int Deliver(ColorRef colour, std::optional<os::Point> where = std::nullopt);
 
   CommandLine m_commandLine;
   std::optional<int> m_status;
   std::unique_ptr<os::LastingClipboard> m_clipboard;
+  std::optional<HistoryRecorder> m_recorder;
   std::optional<ColorRef> m_captured;
+  os::Point m_capturedAt;
   std::vector<std::string> m_toolkitArguments;
   std::vector<char*> m_toolkitArgv;
   int m_toolkitArgc = 0;

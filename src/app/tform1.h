@@ -20,8 +20,12 @@ struct FormEnvironment {
   std::filesystem::path configDir;
   // For a single pick: sampling runs from the start and the cursor is left where it is.
   bool sampleFromStart = false;
-  // For a single pick: receives the first captured colour, after which the window closes.
-  std::function<void(ColorRef)> onFirstCapture{};
+  // For a single pick: receives the first captured colour and the screen pixel it was read
+  // from, after which the window closes.
+  std::function<void(ColorRef, os::Point)> onFirstCapture{};
+  // Records a capture in the history: the colour and the screen pixel it was read from, none
+  // for a typed or chosen colour. Unset, nothing is recorded.
+  std::function<void(ColorRef, std::optional<os::Point>)> recordCapture{};
 };
 
 // The picker's one window: the layout's controls, their handlers and the sampling state.
@@ -76,6 +80,8 @@ class TForm1 {
   double TimeLeftValue = -1;
   char TimeLeftSeparator = 0;
   std::int32_t StillTicks = 0;
+  // The rest's capture, repeated at every tick until the cursor moves, is recorded once.
+  bool RestRecorded = false;
   std::int32_t CaptureX = 0;
   std::int32_t CaptureY = 0;
   double CaptureDelay = 0.0;
@@ -137,6 +143,7 @@ class TForm1 {
   void UpdateCaption();
   void ShowFullViewControls(bool show);
   ColorRef ReadScreenPixel(int x, int y);
+  void RecordCapture(ColorRef c, std::optional<os::Point> where);
   void LoadCustomColors();
   std::string ReadSettingLine(const std::filesystem::path& path, int n);
   void WriteSettingLine(const std::string& text, const std::filesystem::path& path, int n);

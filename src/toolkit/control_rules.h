@@ -18,6 +18,13 @@ int ClampedSize(int size);
 // The font of a form that was given none, and so of its controls.
 inline const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 
+// A window's outer size, frame included, in device pixels: the layout's outer size (what the
+// handlers set and compare: 330 high in full view, 148 in compact view) stretched by the factor,
+// each length by DeviceLength, whatever the size of the frame. A frame that the system or the
+// window manager draws at a size of its own takes its room from the client area; it never makes
+// the window larger or smaller.
+DeviceSize OuterDeviceSize(LayoutSize layout, double factor);
+
 // A control's background colour and font: its own once set, else its parent's as the parent
 // has them now. Setting the value that the control already shows changes nothing, so a
 // control that follows its parent goes on following it.

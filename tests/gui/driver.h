@@ -44,8 +44,8 @@ class Driver {
   // A left click (press and release) at a point of the control, its middle by default.
   virtual void Click(tk::Control& control, int x = -1, int y = -1) = 0;
   virtual void MouseDown(tk::Control& control, tk::MouseButton button) = 0;
-  // The mouse moves to, or a button is released at, a point of the form's client area; the
-  // event goes to whatever lies under that point, as with a real mouse.
+  // The mouse moves to, or a button is released at, a point of the form's client area in layout
+  // pixels; the event goes to whatever lies under that point, as with a real mouse.
   virtual void MouseMoveInForm(tk::Form& form, int clientX, int clientY) = 0;
   virtual void MouseUpInForm(tk::Form& form, int clientX, int clientY) = 0;
   // The user opens the list and picks an item.
@@ -58,6 +58,8 @@ class Driver {
   virtual void Iconify(tk::Form& form) = 0;
   virtual void Restore(tk::Form& form) = 0;
 
+  // The factor by which the monitor that the form stands on stretches the layout.
+  virtual double Factor(tk::Form& form) = 0;
   // The control that has the input focus (the form when it holds it itself), or nullptr.
   virtual tk::Element* FocusedControl(tk::Form& form) = 0;
   // Whether the title bar offers these buttons.
@@ -82,8 +84,6 @@ class Driver {
 
   // The colour a control (or the form) is painted with, system-colour references resolved.
   virtual ColorRef PaintedColor(tk::Element& element) = 0;
-  // The factor by which the desktop stretches the layout on the primary monitor.
-  virtual double ScaleFactor() = 0;
 
   // A box that the toolkit shows itself (with no message box hook), as it is on the screen.
   struct MessageBoxSeen {

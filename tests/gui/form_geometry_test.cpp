@@ -28,7 +28,7 @@ using tk::qt::WidgetOf;
 
 class FormGeometryTest : public ToolkitFixture {
  protected:
-  double Factor() { return driver->ScaleFactor(); }
+  double Factor() { return driver->Factor(*form); }
   int Device(int layout) { return DeviceLength(layout, Factor()); }
 
   // Until the window system has reported on every request: what the form reads then is what

@@ -334,6 +334,11 @@ class QtDriver final : public Driver {
     Activate(window);
   }
 
+  double Factor(tk::Form& form) override {
+    const QScreen* screen = WidgetOf(form)->screen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+  }
+
   tk::Element* FocusedControl(tk::Form& form) override {
     QWidget* window = WidgetOf(form);
     QWidget* focus = QApplication::focusWidget();
@@ -362,8 +367,6 @@ class QtDriver final : public Driver {
     const QImage image = window->grab().toImage();
     return tk::qt::ToColorRef(image.pixelColor(at * image.devicePixelRatio()));
   }
-
-  double ScaleFactor() override { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
 
   std::vector<MessageBoxSeen> OpenMessageBoxes() override {
     std::vector<MessageBoxSeen> open;

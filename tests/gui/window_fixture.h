@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +80,7 @@ class WindowFixture : public ::testing::Test {
 
   // The screen point that lies at the given client coordinates of the window.
   os::Point ScreenPointOfClient(int clientX, int clientY) {
-    return ScreenPointOf(form->Form().ClientOrigin(), {clientX, clientY}, driver->ScaleFactor());
+    return ScreenPointOf(form->Form().ClientOrigin(), {clientX, clientY}, driver->Factor(form->Form()));
   }
 
   // Boxes shown since the last call, oldest first.
@@ -115,11 +116,21 @@ class WindowFixture : public ::testing::Test {
   int swallowedTicks = 0;
   // The window of a single pick, when set before Create().
   bool sampleFromStart = false;
-  std::function<void(ColorRef)> onFirstCapture;
+  std::function<void(ColorRef, os::Point)> onFirstCapture;
+  // What the window handed to the history's recorder, oldest first.
+  struct Recorded {
+    ColorRef colour;
+    std::optional<os::Point> where;
+    bool operator==(const Recorded&) const = default;
+  };
+  std::vector<Recorded> recorded;
 
  private:
-  FormEnvironment Environment() const {
-    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture};
+  FormEnvironment Environment() {
+    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture,
+            [this](ColorRef colour, std::optional<os::Point> where) {
+              recorded.push_back({colour, where});
+            }};
   }
 
   tk::NotifyEvent m_timerEvent;

@@ -64,9 +64,9 @@ class ViewToggleTest : public WindowFixture, public ::testing::WithParamInterfac
 
 TEST_P(ViewToggleTest, EachClickSwitchesTheViewAndTwoComeBack) {
   const bool compact = GetParam();
-  const double factor = driver->ScaleFactor();
   WriteSettings(Settings(compact, false));
   CreateAndActivate();
+  const double factor = driver->Factor(form->Form());
   ExpectView(*form, compact, factor);
   driver->Click(*form->Panel_mini);
   ExpectView(*form, !compact, factor);
@@ -164,7 +164,8 @@ class KeepOnScreenTest : public WindowFixture,
 
 TEST_P(KeepOnScreenTest, SwitchingTheViewBringsBackOnlyTheRightAndBottomEdges) {
   const KeepOnScreenCase& c = GetParam();
-  const double factor = driver->ScaleFactor();
+  // The factor of the primary monitor, which the window is laid out at.
+  const double factor = driver->Factor(*driver->Toolkit().CreateForm());
   const auto device = [factor](int at1) { return DeviceLength(at1, factor); };
   platform.screen = {device(1024), device(768)};
   platform.monitorOrigin = {device(c.origin.x), device(c.origin.y)};

@@ -309,9 +309,9 @@ using ScaledViewTest = WindowFixture;
 // Every height the handlers keep is in the layout's pixels: a compact window read back in
 // device pixels and set again as a layout height would grow by the factor at each start.
 TEST_F(ScaledViewTest, TheCompactViewComesBackAfterEachRestart) {
-  const double factor = driver->ScaleFactor();
   auto expectView = [&](bool compact, const char* when) {
     SCOPED_TRACE(when);
+    const double factor = driver->Factor(form->Form());
     EXPECT_EQ(form->CompactMode, compact);
     EXPECT_EQ(form->Form().LayoutHeight(), compact ? 148 : 330);
     EXPECT_EQ(form->Form().Height(), DeviceLength(compact ? 148 : 330, factor));

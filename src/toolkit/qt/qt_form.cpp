@@ -64,7 +64,7 @@ void FormWidget::SetLayoutHeight(int height) {
 
 void FormWidget::SetLayoutSize(LayoutSize size) {
   m_layout = size;
-  Apply(m_geometry.Resize(DeviceSizeOf(size, ScaleFactor())));
+  Apply(m_geometry.Resize(OuterDeviceSize(size, ScaleFactor())));
 }
 
 void FormWidget::LearnFrame() {
@@ -154,7 +154,7 @@ void FormWidget::FollowSize() {
   if (m_geometry.HeldByWindowManager()) return;
   const qreal factor = ScaleFactor();
   const DeviceSize size = m_geometry.Outer().Size();
-  if (DeviceSizeOf(m_layout, factor) != size) m_layout = LayoutSizeOf(size, factor);
+  if (OuterDeviceSize(m_layout, factor) != size) m_layout = LayoutSizeOf(size, factor);
 }
 
 void FormWidget::FollowScreen() {
@@ -162,7 +162,7 @@ void FormWidget::FollowScreen() {
   const qreal factor = screen()->devicePixelRatio();
   if (factor == m_factor) return;
   m_factor = factor;
-  Apply(m_geometry.Resize(DeviceSizeOf(m_layout, factor)));
+  Apply(m_geometry.Resize(OuterDeviceSize(m_layout, factor)));
 }
 
 QPoint FormWidget::LogicalOf(DevicePoint device) const {
