@@ -16,7 +16,7 @@
 namespace vermandol::test {
 namespace {
 
-using tk::win32::ControlOf;
+using tk::win32::ElementOf;
 using tk::win32::WindowOf;
 
 constexpr ULONGLONG kWaitMilliseconds = 5000;

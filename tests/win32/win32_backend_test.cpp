@@ -344,10 +344,10 @@ TEST(Win32Toolkit, DpiChangesKeepTheOuterSizeTheLayoutsStretched) {
   const HWND window = WindowOf(*form);
   int dpi = 96;
   // The system's rectangle for a window moved onto a monitor of `next` dpi.
-  const auto change = [&](int next, int layoutWidth, int layoutHeight) {
+  const auto change = [&](int next, LayoutSize layout) {
     SCOPED_TRACE(std::to_string(dpi) + " to " + std::to_string(next) + " dpi");
     const double factor = next / 96.0;
-    const DeviceSize outer = tk::OuterDeviceSize({layoutWidth, layoutHeight}, factor);
+    const DeviceSize outer = tk::OuterDeviceSize(layout, factor);
     SIZE asked{MulDiv(form->Width(), next, dpi), MulDiv(form->Height(), next, dpi)};
     EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, next, reinterpret_cast<LPARAM>(&asked)));
     EXPECT_EQ(asked.cx, outer.width);
@@ -361,20 +361,20 @@ TEST(Win32Toolkit, DpiChangesKeepTheOuterSizeTheLayoutsStretched) {
     const tk::Form::Rect rect = form->OuterRect();
     EXPECT_EQ((std::array<int, 4>{rect.left, rect.top, rect.width, rect.height}),
               (std::array<int, 4>{suggested.left, suggested.top, outer.width, outer.height}));
-    EXPECT_EQ(form->LayoutHeight(), layoutHeight);
+    EXPECT_EQ(form->LayoutHeight(), layout.height);
     // The compact view and back.
     form->SetHeight(148);
     EXPECT_EQ(form->Height(), DeviceLength(148, factor));
     EXPECT_EQ(form->LayoutHeight(), 148);
-    form->SetHeight(layoutHeight);
+    form->SetHeight(layout.height);
     EXPECT_EQ(form->Height(), outer.height);
   };
-  for (const int next : {120, 144, 168, 192, 120, 96}) change(next, 296, 330);
+  for (const int next : {120, 144, 168, 192, 120, 96}) change(next, {296, 330});
 
   // The user drags the frame to 300 x 350 layout pixels at 144 dpi.
-  change(144, 296, 330);
+  change(144, {296, 330});
   SetWindowPos(window, nullptr, 0, 0, 450, 525, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  change(192, 300, 350);
+  change(192, {300, 350});
 }
 
 TEST(Win32Toolkit, ClipboardThatAnotherWindowHoldsCannotBeOpened) {

@@ -196,6 +196,7 @@ HBRUSH ControlCore::PrepareColors(HDC dc) {
 
 void ControlCore::LookChanged() { Invalidate(); }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the layout's SetBounds.
 void ControlCore::SetBoundsCore(int left, int top, int width, int height) {
   m_left = left;
   m_top = top;

@@ -105,6 +105,7 @@ class LabelImpl final : public PaintedImpl<Label> {
   }
 
   // The size follows the caption, whatever was asked.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the layout's SetBounds.
   void SetBounds(int left, int top, int, int) override {
     m_left = left;
     m_top = top;
