@@ -6,7 +6,9 @@ namespace vermandol::tk {
 
 int ClampedSize(int size) { return std::max(0, size); }
 
-DeviceSize OuterDeviceSize(LayoutSize layout, double factor) { return DeviceSizeOf(layout, factor); }
+DeviceSize OuterDeviceSize(LayoutSize layout, double factor) {
+  return DeviceSizeOf(layout, factor);
+}
 
 bool ControlLook::SetColor(TColor color, TColor parentColor) {
   if (color == Color(parentColor)) return false;

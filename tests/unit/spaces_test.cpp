@@ -1,8 +1,8 @@
+#include "runtime/spaces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "runtime/spaces.h"
 
 namespace vermandol {
 namespace {
@@ -61,9 +61,8 @@ TEST(Spaces, ClientPointsStretchFromTheClientOrigin) {
   };
   const DevicePoint origin{1697, 828};
   const Case cases[] = {
-      {1, {60, 40}, {1757, 868}},   {1.5, {60, 40}, {1787, 888}},
-      {1.5, {5, 1}, {1705, 830}},   {1.25, {30, 10}, {1735, 841}},
-      {2, {-3, 0}, {1691, 828}},    {1.75, {2, 148}, {1701, 1087}},
+      {1, {60, 40}, {1757, 868}},    {1.5, {60, 40}, {1787, 888}}, {1.5, {5, 1}, {1705, 830}},
+      {1.25, {30, 10}, {1735, 841}}, {2, {-3, 0}, {1691, 828}},    {1.75, {2, 148}, {1701, 1087}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.client.x) + "," + std::to_string(c.client.y) + " at " +

@@ -209,8 +209,8 @@ TEST(TimerState, OffWithOneSecondAndOnlyAChangeRearms) {
   EXPECT_EQ(timer.Interval(), 50);
 }
 
-// Both backends size the window by the layout's outer size, whatever its frame: the full and the compact view at the
-// five factors of the desktops, and odd lengths at a fractional one.
+// Both backends size the window by the layout's outer size, whatever its frame: the full and the
+// compact view at the five factors of the desktops, and odd lengths at a fractional one.
 TEST(Sizes, TheOuterSizeIsTheLayoutsStretched) {
   struct Case {
     double factor;

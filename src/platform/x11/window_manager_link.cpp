@@ -69,19 +69,15 @@ struct WindowManagerLink::Atoms {
 WindowManagerLink::WindowManagerLink(void* connection)
     : m_connection(connection), m_atoms(std::make_unique<Atoms>()) {
   auto* c = static_cast<xcb_connection_t*>(m_connection);
-  const char* const names[] = {"_NET_FRAME_EXTENTS",
-                               "_NET_WM_DESKTOP",
-                               "_NET_CURRENT_DESKTOP",
-                               "_NET_SUPPORTED",
-                               "_NET_REQUEST_FRAME_EXTENTS",
-                               "_NET_WM_STATE",
-                               "_NET_WM_STATE_MAXIMIZED_VERT",
-                               "_NET_WM_STATE_MAXIMIZED_HORZ",
+  const char* const names[] = {"_NET_FRAME_EXTENTS",           "_NET_WM_DESKTOP",
+                               "_NET_CURRENT_DESKTOP",         "_NET_SUPPORTED",
+                               "_NET_REQUEST_FRAME_EXTENTS",   "_NET_WM_STATE",
+                               "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                                "_NET_WM_STATE_FULLSCREEN"};
-  xcb_atom_t* const atoms[] = {&m_atoms->frameExtents,  &m_atoms->desktop,
-                               &m_atoms->currentDesktop, &m_atoms->supported,
+  xcb_atom_t* const atoms[] = {&m_atoms->frameExtents,        &m_atoms->desktop,
+                               &m_atoms->currentDesktop,      &m_atoms->supported,
                                &m_atoms->requestFrameExtents, &m_atoms->state,
-                               &m_atoms->maximizedVert, &m_atoms->maximizedHorz,
+                               &m_atoms->maximizedVert,       &m_atoms->maximizedHorz,
                                &m_atoms->fullscreen};
   constexpr int kAtoms = sizeof atoms / sizeof atoms[0];
   xcb_intern_atom_cookie_t cookies[kAtoms];
@@ -122,11 +118,11 @@ std::uint32_t WindowManagerLink::Configure(std::uintptr_t window, const DeviceRe
                                   static_cast<std::uint32_t>(clientArea.top),
                                   static_cast<std::uint32_t>(std::max(1, clientArea.width)),
                                   static_cast<std::uint32_t>(std::max(1, clientArea.height))};
-  const xcb_void_cookie_t request = xcb_configure_window(
-      c, id,
-      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-          XCB_CONFIG_WINDOW_HEIGHT,
-      values);
+  const xcb_void_cookie_t request =
+      xcb_configure_window(c, id,
+                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                               XCB_CONFIG_WINDOW_HEIGHT,
+                           values);
   xcb_flush(c);
   return request.sequence;
 }
@@ -155,11 +151,11 @@ bool WindowManagerLink::RootOf(std::uintptr_t window) {
 
 std::optional<DeviceMargins> WindowManagerLink::ReadFrame(std::uintptr_t window) {
   auto* c = static_cast<xcb_connection_t*>(m_connection);
-  const Freed<xcb_get_property_reply_t> frame{xcb_get_property_reply(
-      c,
-      xcb_get_property(c, 0, static_cast<xcb_window_t>(window), m_atoms->frameExtents,
-                       XCB_ATOM_CARDINAL, 0, 4),
-      nullptr)};
+  const Freed<xcb_get_property_reply_t> frame{
+      xcb_get_property_reply(c,
+                             xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                              m_atoms->frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+                             nullptr)};
   // Left, right, top, bottom.
   std::uint32_t sides[4];
   if (frame.reply == nullptr || frame.reply->format != 32 ||
@@ -172,11 +168,11 @@ std::optional<DeviceMargins> WindowManagerLink::ReadFrame(std::uintptr_t window)
 
 bool WindowManagerLink::ReadHeld(std::uintptr_t window) {
   auto* c = static_cast<xcb_connection_t*>(m_connection);
-  const Freed<xcb_get_property_reply_t> state{xcb_get_property_reply(
-      c,
-      xcb_get_property(c, 0, static_cast<xcb_window_t>(window), m_atoms->state, XCB_ATOM_ATOM, 0,
-                       64),
-      nullptr)};
+  const Freed<xcb_get_property_reply_t> state{
+      xcb_get_property_reply(c,
+                             xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                              m_atoms->state, XCB_ATOM_ATOM, 0, 64),
+                             nullptr)};
   if (state.reply == nullptr || state.reply->format != 32) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.reply));
   const int count = xcb_get_property_value_length(state.reply) / 4;

@@ -30,10 +30,10 @@ FormWidget::FormWidget(FormImpl& owner, os::WindowManagerLink* windowManager)
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_QuitOnClose, false);
-  m_geometry = FormGeometry(DeviceRect::At(DeviceOf(pos()), {width(), height()}));
-  m_layout = {width(), height()};
   const QScreen* primary = QGuiApplication::primaryScreen();
   m_factor = primary != nullptr ? primary->devicePixelRatio() : 1.0;
+  m_geometry = FormGeometry(DeviceRect::At(DeviceOf(pos()), {width(), height()}));
+  m_layout = {width(), height()};
   if (m_windowManager != nullptr) {
     // The X window exists from the start and is placed in device pixels only: Qt neither sizes
     // it to its contents nor places it in its own pixels when it shows it.
@@ -86,7 +86,6 @@ bool FormWidget::OnScreen() const {
     return false;
   return m_windowManager == nullptr || m_windowManager->Viewable(NativeWindow());
 }
-
 
 bool FormWidget::HasNativeWindow() const {
   return testAttribute(Qt::WA_WState_Created) && windowHandle() != nullptr;
