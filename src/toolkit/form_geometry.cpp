@@ -4,42 +4,17 @@
 
 namespace vermandol::tk {
 
-FormGeometry::Request FormGeometry::SetLeft(int left) {
-  Changes changes;
-  changes.left = left;
-  return Change(changes);
-}
-
-FormGeometry::Request FormGeometry::SetTop(int top) {
-  Changes changes;
-  changes.top = top;
-  return Change(changes);
-}
-
-FormGeometry::Request FormGeometry::SetWidth(int width) {
-  Changes changes;
-  changes.width = width;
-  return Change(changes);
-}
-
-FormGeometry::Request FormGeometry::SetHeight(int height) {
-  Changes changes;
-  changes.height = height;
-  return Change(changes);
-}
+FormGeometry::Request FormGeometry::SetLeft(int left) { return Change({left, {}, {}, {}}); }
+FormGeometry::Request FormGeometry::SetTop(int top) { return Change({{}, top, {}, {}}); }
+FormGeometry::Request FormGeometry::SetWidth(int width) { return Change({{}, {}, width, {}}); }
+FormGeometry::Request FormGeometry::SetHeight(int height) { return Change({{}, {}, {}, height}); }
 
 FormGeometry::Request FormGeometry::Place(DevicePoint topLeft) {
-  Changes changes;
-  changes.left = topLeft.x;
-  changes.top = topLeft.y;
-  return Change(changes);
+  return Change({topLeft.x, topLeft.y, {}, {}});
 }
 
 FormGeometry::Request FormGeometry::Resize(DeviceSize size) {
-  Changes changes;
-  changes.width = size.width;
-  changes.height = size.height;
-  return Change(changes);
+  return Change({{}, {}, size.width, size.height});
 }
 
 void FormGeometry::Sent(std::uint32_t serial) {

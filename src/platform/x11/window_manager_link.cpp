@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace vermandol::os {
 namespace {
@@ -40,6 +41,24 @@ void EditSizeHints(xcb_connection_t* c, xcb_window_t id, Edit edit) {
   if (edit(fields))
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, kHintFields, fields);
+}
+
+// A property of 32-bit items: its name, their type, at most how many.
+struct Property {
+  xcb_atom_t name;
+  xcb_atom_t type;
+  std::uint32_t length;
+};
+
+// The window's items of the property; none when it has none of that type.
+std::vector<std::uint32_t> Items(xcb_connection_t* c, xcb_window_t window,
+                                 const Property& property) {
+  const Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, property.name, property.type, 0, property.length),
+      nullptr)};
+  if (reply.reply == nullptr || reply.reply->format != 32) return {};
+  const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
+  return {items, items + xcb_get_property_value_length(reply.reply) / 4};
 }
 
 // A CARDINAL property of one value, if the window has it.
@@ -150,34 +169,21 @@ bool WindowManagerLink::RootOf(std::uintptr_t window) {
 }
 
 std::optional<DeviceMargins> WindowManagerLink::ReadFrame(std::uintptr_t window) {
-  auto* c = static_cast<xcb_connection_t*>(m_connection);
-  const Freed<xcb_get_property_reply_t> frame{
-      xcb_get_property_reply(c,
-                             xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
-                                              m_atoms->frameExtents, XCB_ATOM_CARDINAL, 0, 4),
-                             nullptr)};
   // Left, right, top, bottom.
-  std::uint32_t sides[4];
-  if (frame.reply == nullptr || frame.reply->format != 32 ||
-      xcb_get_property_value_length(frame.reply) != static_cast<int>(sizeof sides))
-    return std::nullopt;
-  std::memcpy(sides, xcb_get_property_value(frame.reply), sizeof sides);
+  const std::vector<std::uint32_t> sides =
+      Items(static_cast<xcb_connection_t*>(m_connection), static_cast<xcb_window_t>(window),
+            {m_atoms->frameExtents, XCB_ATOM_CARDINAL, 4});
+  if (sides.size() != 4) return std::nullopt;
   return DeviceMargins{static_cast<int>(sides[0]), static_cast<int>(sides[2]),
                        static_cast<int>(sides[1]), static_cast<int>(sides[3])};
 }
 
 bool WindowManagerLink::ReadHeld(std::uintptr_t window) {
-  auto* c = static_cast<xcb_connection_t*>(m_connection);
-  const Freed<xcb_get_property_reply_t> state{
-      xcb_get_property_reply(c,
-                             xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
-                                              m_atoms->state, XCB_ATOM_ATOM, 0, 64),
-                             nullptr)};
-  if (state.reply == nullptr || state.reply->format != 32) return false;
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.reply));
-  const int count = xcb_get_property_value_length(state.reply) / 4;
+  const std::vector<std::uint32_t> state =
+      Items(static_cast<xcb_connection_t*>(m_connection), static_cast<xcb_window_t>(window),
+            {m_atoms->state, XCB_ATOM_ATOM, 64});
   const auto has = [&](xcb_atom_t atom) {
-    return atom != 0 && std::find(atoms, atoms + count, atom) != atoms + count;
+    return atom != 0 && std::find(state.begin(), state.end(), atom) != state.end();
   };
   return has(m_atoms->fullscreen) || (has(m_atoms->maximizedVert) && has(m_atoms->maximizedHorz));
 }
@@ -186,15 +192,11 @@ std::optional<DeviceMargins> WindowManagerLink::RequestFrame(std::uintptr_t wind
   if (m_atoms->requestFrameExtents == 0 || !RootOf(window)) return std::nullopt;
   auto* c = static_cast<xcb_connection_t*>(m_connection);
   const auto id = static_cast<xcb_window_t>(window);
-  {
-    const Freed<xcb_get_property_reply_t> supported{xcb_get_property_reply(
-        c, xcb_get_property(c, 0, m_root, m_atoms->supported, XCB_ATOM_ATOM, 0, 4096), nullptr)};
-    if (supported.reply == nullptr || supported.reply->format != 32) return std::nullopt;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.reply));
-    const int count = xcb_get_property_value_length(supported.reply) / 4;
-    if (std::find(atoms, atoms + count, m_atoms->requestFrameExtents) == atoms + count)
-      return std::nullopt;
-  }
+  const std::vector<std::uint32_t> supported =
+      Items(c, m_root, {m_atoms->supported, XCB_ATOM_ATOM, 4096});
+  if (std::find(supported.begin(), supported.end(), m_atoms->requestFrameExtents) ==
+      supported.end())
+    return std::nullopt;
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
