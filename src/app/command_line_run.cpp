@@ -1,17 +1,49 @@
 #include "app/command_line_run.h"
 
 #include "app/console.h"
+#include "app/executable_path.h"
 #include "colour/contrast.h"
 #include "colour/formats.h"
 #include "history/history_file.h"
+#include "loupe/rest.h"
+#include "platform/overlay_reader.h"
 #include "platform/platform.h"
+#include "runtime/convert.h"
 #include "runtime/cp1252.h"
+#include "runtime/exceptions.h"
+#include "settings/settings_entries.h"
+#include "settings/settings_file.h"
 
 namespace vermandol {
 namespace {
 
 // Long enough for a user to answer the desktop's screen-sharing dialog.
 constexpr int kScreenTimeoutMs = 60000;
+
+std::string OffScreen(int x, int y) {
+  return "Vermandol : le point (" + std::to_string(x) + "," + std::to_string(y) +
+         ") n'est sur aucun écran.\n";
+}
+
+// A pick session without the window, with the window's settings: its capture delay, its loupe
+// and the loupe's zoom, read from its settings file as the window reads them.
+os::OverlayPick OverlayPickFromSettings(ColourFormat format, std::filesystem::path& settings) {
+  settings = ResolveSettingsPath(RunningExecutablePath(), DefaultUserConfigDir());
+  const auto stored = [&settings](SettingId id) {
+    return AcceptedOrDefault(id, ReadSettingLine(settings, GetSettingEntry(id).line));
+  };
+  double seconds = 2;
+  try {
+    seconds = CaptureDelaySeconds(stored(SettingId::CaptureDelay), '.');
+  } catch (const EConvertError&) {
+  }
+  os::OverlayPick pick;
+  pick.captureTicks = CaptureTicks(seconds);
+  pick.loupe = stored(SettingId::Loupe) == kLoupeShown;
+  pick.zoom = StrToInt(stored(SettingId::LoupeZoom));
+  pick.colourText = [format](ColorRef colour) { return FormatColour(colour, format); };
+  return pick;
+}
 
 }  // namespace
 
@@ -64,6 +96,10 @@ CommandLineRun::CommandLineRun(int argc, char** argv) {
       m_status = RunContrast(m_commandLine);
       break;
     case Action::Pick:
+      // Where the window cannot follow the pointer, the pick runs without it.
+      if (os::OverlayReader* reader = os::SessionOverlayReader())
+        m_status = RunOverlayPick(*reader);
+      break;
     case Action::Window:
       break;
   }
@@ -93,6 +129,8 @@ int CommandLineRun::WindowClosed(int status) {
 }
 
 int CommandLineRun::RunAt() {
+  if (os::OverlayReader* reader = os::SessionOverlayReader())
+    return Overlaid(reader->ReadAt(m_commandLine.x, m_commandLine.y));
   auto platform = os::CreateNativePlatform();
   if (const std::string reason = platform->AwaitScreen(kScreenTimeoutMs); !reason.empty()) {
     WriteError(Cp1252ToUtf8(reason) + "\n");
@@ -100,11 +138,40 @@ int CommandLineRun::RunAt() {
   }
   const ColorRef colour = platform->ReadScreenPixel(m_commandLine.x, m_commandLine.y);
   if (colour == CLR_INVALID) {
-    WriteError("Vermandol : le point (" + std::to_string(m_commandLine.x) + "," +
-               std::to_string(m_commandLine.y) + ") n'est sur aucun écran.\n");
+    WriteError(OffScreen(m_commandLine.x, m_commandLine.y));
     return 1;
   }
   return Deliver(colour);
+}
+
+int CommandLineRun::RunOverlayPick(os::OverlayReader& reader) {
+  std::filesystem::path settings;
+  const os::OverlayPick pick = OverlayPickFromSettings(m_commandLine.format, settings);
+  const os::OverlayResult result = reader.Pick(pick);
+  // The last zoom is kept, as the window keeps it.
+  if (result.zoom != 0 && result.zoom != pick.zoom)
+    WriteSettingLine(std::to_string(result.zoom), settings,
+                     GetSettingEntry(SettingId::LoupeZoom).line);
+  return Overlaid(result);
+}
+
+int CommandLineRun::Overlaid(const os::OverlayResult& result) {
+  using Outcome = os::OverlayResult::Outcome;
+  switch (result.outcome) {
+    case Outcome::Picked:
+      if (result.colour != CLR_INVALID) return Deliver(result.colour, result.position);
+      WriteError("Vermandol : l'image de l'écran ne contient pas le pixel choisi.\n");
+      return 1;
+    case Outcome::Cancelled:
+      return 1;
+    case Outcome::NoPixel:
+      WriteError(OffScreen(m_commandLine.x, m_commandLine.y));
+      return 1;
+    case Outcome::Failed:
+      break;
+  }
+  WriteError("Vermandol : " + result.error + ".\n");
+  return 1;
 }
 
 int CommandLineRun::Deliver(ColorRef colour, std::optional<os::Point> where) {

@@ -9,6 +9,7 @@
 #include "colour/colorref.h"
 #include "command_line/command_line.h"
 #include "platform/lasting_clipboard.h"
+#include "platform/overlay_reader.h"
 
 namespace vermandol {
 
@@ -37,6 +38,9 @@ class CommandLineRun {
 
  private:
   int RunAt();
+  int RunOverlayPick(os::OverlayReader& reader);
+  // The status of a read made without the window.
+  int Overlaid(const os::OverlayResult& result);
   // Prints the colour (and its contrast with --contrast's colour) and, for --copy, leaves it on
   // the clipboard; a pick's colour goes into the history too, `where` being the pixel it was
   // read from.

@@ -1,10 +1,10 @@
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "app/tform1.h"
 #include "colour/notation.h"
+#include "loupe/rest.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
 #include "runtime/locale.h"
@@ -75,50 +75,41 @@ void TForm1::Timer1Timer() {
   const std::int32_t sy = Scaled(p.y, ZoomPercent);
   const ColorRef colour = ReadScreenPixel(sx, sy);
 
-  // Taken in extended precision, as 0.05 s must give one tick, not a half rounded to none.
-  // A delay too long for the count saturates at the 32-bit limits.
-  std::int32_t captureTicks = RoundHalfEven(static_cast<long double>(CaptureDelay) * 10);
-  if (captureTicks == 0) captureTicks = 40;
-
+  const std::int32_t captureTicks = CaptureTicks(CaptureDelay);
   // The position's text differs exactly when the position does: it is made for a move only.
-  if (p != LastPosition) {
-    Label1->SetCaption(PositionText(p));
-    // CLR_INVALID has all bits set, so a point without a pixel shows as white.
-    Panel_s1->SetCaption(RgbText(colour));
-    Panel_s2->SetCaption(HexText(colour));
-    Panel4->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
-    LastPosition = p;
-    StillTicks = 0;
-    RestRecorded = false;
-  } else if (StillTicks <= captureTicks) {
-    // With a saturated count the capture can never come; the count stops at the limit rather
-    // than wrap around into a capture.
-    if (StillTicks < std::numeric_limits<std::int32_t>::max()) ++StillTicks;
-  } else {
-    Edit1->SetText(Panel_s1->Caption());
-    Edit2->SetText(Panel_s2->Caption());
-    Panel2->SetColor(Panel4->Color());
-    if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
-      // The pick records its colour where it ends.
-      RestRecorded = true;
-      handOver(Panel2->Color(), {sx, sy});
-      m_form->Close();
-      return;
-    }
-    if (!RestRecorded) RecordCapture(Panel2->Color(), os::Point{sx, sy});
-    if (sx != CaptureX || sy != CaptureY) {
-      StillTicks = 0;
-      CaptureX = sx;
-      CaptureY = sy;
-    }
+  switch (CountRest(p != LastPosition, StillTicks, captureTicks)) {
+    case RestStep::Moved:
+      Label1->SetCaption(PositionText(p));
+      // CLR_INVALID has all bits set, so a point without a pixel shows as white.
+      Panel_s1->SetCaption(RgbText(colour));
+      Panel_s2->SetCaption(HexText(colour));
+      Panel4->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
+      LastPosition = p;
+      RestRecorded = false;
+      break;
+    case RestStep::Resting:
+      break;
+    case RestStep::Over:
+      Edit1->SetText(Panel_s1->Caption());
+      Edit2->SetText(Panel_s2->Caption());
+      Panel2->SetColor(Panel4->Color());
+      if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
+        // The pick records its colour where it ends.
+        RestRecorded = true;
+        handOver(Panel2->Color(), {sx, sy});
+        m_form->Close();
+        return;
+      }
+      if (!RestRecorded) RecordCapture(Panel2->Color(), os::Point{sx, sy});
+      if (sx != CaptureX || sy != CaptureY) {
+        StillTicks = 0;
+        CaptureX = sx;
+        CaptureY = sy;
+      }
+      break;
   }
 
-  long double left =
-      CaptureDelay - static_cast<long double>(CaptureDelay) * StillTicks / captureTicks;
-  // Negative or not a number shows as nothing left. Clamped before it is stored as a double: a
-  // count kept from an earlier delay can push a negative result beyond the double range.
-  if (!(left > 0)) left = 0;
-  const auto shown = static_cast<double>(left);
+  const double shown = RestSecondsLeft(CaptureDelay, StillTicks, captureTicks);
   const char separator = DecimalSeparator();
   if (shown != TimeLeftValue || separator != TimeLeftSeparator) {
     TimeLeftText = FormatFixed31(shown, separator) + " s";

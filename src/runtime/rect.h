@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/point.h"
 #include "runtime/spaces.h"
 
 namespace vermandol {

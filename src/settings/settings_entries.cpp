@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "loupe/loupe_layout.h"
 #include "runtime/convert.h"
 #include "runtime/exceptions.h"
 #include "settings/settings_file.h"
@@ -33,17 +34,30 @@ bool IsZoomIndex(std::string_view text) {
   return text.size() == 1 && text[0] >= '0' && text[0] <= '4';
 }
 
-constexpr std::array<SettingEntry, 4> kEntries{{
+bool IsLoupeSwitch(std::string_view text) { return text.empty() || text == kLoupeShown; }
+
+// The zoom as the program writes it: a whole number in the zoom's range, without leading zeros.
+bool IsLoupeZoom(std::string_view text) {
+  if (!IsDigitsOnly(text) || text.size() > 2 || text[0] == '0') return false;
+  const int zoom = StrToInt(text);
+  return zoom >= kMinZoom && zoom <= kMaxZoom;
+}
+
+constexpr std::array<SettingEntry, 6> kEntries{{
     {SettingId::CaptureDelay, 1, "2000", IsStoredDelay},
     {SettingId::View, 2, kFullView, IsView},
     {SettingId::Scheme, 3, kLightScheme, IsScheme},
     {SettingId::ZoomIndex, 4, "0", IsZoomIndex},
+    {SettingId::Loupe, 5, "", IsLoupeSwitch},
+    {SettingId::LoupeZoom, 6, "8", IsLoupeZoom},
 }};
 // Looked up by their id's value.
 static_assert(kEntries[static_cast<int>(SettingId::CaptureDelay)].id == SettingId::CaptureDelay);
 static_assert(kEntries[static_cast<int>(SettingId::View)].id == SettingId::View);
 static_assert(kEntries[static_cast<int>(SettingId::Scheme)].id == SettingId::Scheme);
 static_assert(kEntries[static_cast<int>(SettingId::ZoomIndex)].id == SettingId::ZoomIndex);
+static_assert(kEntries[static_cast<int>(SettingId::Loupe)].id == SettingId::Loupe);
+static_assert(kEntries[static_cast<int>(SettingId::LoupeZoom)].id == SettingId::LoupeZoom);
 
 }  // namespace
 

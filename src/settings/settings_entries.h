@@ -5,7 +5,7 @@
 namespace vermandol {
 
 // The entries of the settings file, one per line.
-enum class SettingId { CaptureDelay, View, Scheme, ZoomIndex };
+enum class SettingId { CaptureDelay, View, Scheme, ZoomIndex, Loupe, LoupeZoom };
 
 struct SettingEntry {
   SettingId id;
@@ -20,6 +20,9 @@ inline constexpr std::string_view kCompactView = "mini";
 inline constexpr std::string_view kFullView = "maxi";
 inline constexpr std::string_view kDarkScheme = "sombre";
 inline constexpr std::string_view kLightScheme = "clair";
+// The loupe's entry when it is shown; empty when not. Any other text means not shown, and is
+// left as it stands until the user switches the loupe.
+inline constexpr std::string_view kLoupeShown = "loupe";
 
 // The entry of an id; the entries are declared together, in the order of their lines.
 const SettingEntry& GetSettingEntry(SettingId id);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/overlay_reader.h"
 #include "platform/platform.h"
 #include "runtime/cp1252_win32.h"
 #include "runtime/exceptions.h"
@@ -82,6 +83,9 @@ class Win32Platform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<Win32Platform>(); }
+
+// The window follows the pointer everywhere on Windows.
+OverlayReader* SessionOverlayReader() { return nullptr; }
 
 void PrepareWindowSystem() {}
 
