@@ -80,7 +80,7 @@ Event Framed(DeviceMargins frame) {
 Event Held(bool held, bool putBack = false) {
   return [held, putBack](FormGeometry& g) { return g.Hold(held, putBack); };
 }
-Event Both(Event first, Event then) {
+Event Both(const Event& first, const Event& then) {
   return [first, then](FormGeometry& g) {
     first(g);
     return then(g);
