@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "colour/colorref.h"
-#include "runtime/spaces.h"
+#include "runtime/rect.h"
 
 // The small GUI toolkit the window is written against: a form and its controls with exactly
 // the properties, events and edge behaviours that the window's handlers rely on. One
