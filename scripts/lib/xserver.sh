@@ -7,7 +7,7 @@
 #                                         exports DISPLAY; status 1 with a message on failure
 #   xserver_stop                          ends them; call it from the script's exit trap
 # The programs the tests start in-process have their own starters beside them:
-# tests/e2e/harness.py (Python) and tests/platform/x_server.cpp (C++).
+# tests/e2e/harness.py (Python) and tests/support/x_server.cpp (C++).
 
 xserver_pids=()
 

@@ -47,7 +47,9 @@ void TForm1::CreateLayout() {
   m_form = m_toolkit.CreateForm();
   tk::Form& form = *m_form;
   form.SetCaption("Form1");
-  form.SetBounds(1104, 311, 300, 374);
+  // The designed place, in device pixels, and size, in layout pixels; FormCreate centres it.
+  form.SetPlace({1104, 311});
+  form.Resize({300, 374});
   form.SetColor(clBtnFace);
   form.SetFont({"MS Sans Serif", -11, clWindowText});
 
@@ -218,15 +220,17 @@ void TForm1::ConnectEvents() {
     return [this, handler](char& key) { (this->*handler)(key); };
   };
   auto mouseDown = [this](void (TForm1::*handler)(tk::MouseButton, tk::ShiftState, int, int)) {
-    return [this, handler](tk::MouseButton button, tk::ShiftState shift, int x, int y) {
-      (this->*handler)(button, shift, x, y);
+    return [this, handler](tk::MouseButton button, tk::ShiftState shift, LocalPoint at) {
+      (this->*handler)(button, shift, at.x, at.y);
     };
   };
 
   tk::Form& form = *m_form;
   form.OnActivate = notify(&TForm1::FormActivate);
   form.OnClose = notify(&TForm1::FormClose);
-  form.OnMouseMove = [this](tk::ShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
+  form.OnMouseMove = [this](tk::ShiftState shift, LocalPoint at) {
+    FormMouseMove(shift, at.x, at.y);
+  };
   form.OnMouseUp = mouseDown(&TForm1::FormMouseUp);
   form.OnKeyPreview = [this](std::uint16_t& key, char typed, tk::ShiftState shift) {
     FormKeyPreview(key, typed, shift);

@@ -213,7 +213,7 @@ std::optional<os::Rect> TForm1::LoupePlace(os::Point sampled, int side) const {
   const os::Rect windowMonitor = m_platform.ScreenToWindow(monitor);
   const os::Rect size = m_platform.WindowToScreen(
       {windowMonitor.left, windowMonitor.top, m_loupeSize.width, m_loupeSize.height});
-  return PlaceLoupe(sampled, side, size.width, size.height, monitor);
+  return PlaceLoupe(sampled, side, {size.width, size.height}, monitor);
 }
 
 void TForm1::ShowLoupeAt(os::Point sampled, const Square& square, double rest) {

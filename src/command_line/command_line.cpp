@@ -57,8 +57,11 @@ std::string Quoted(std::string_view text) {
   return "« " + shown + " »";
 }
 
-// Parses one coordinate; an error message when it is no 32-bit integer.
-std::string ParseCoordinate(std::string_view text, std::string_view whole, int& value) {
+// Parses the first or the second coordinate of `whole`, split at its comma; an error message
+// when it is no 32-bit integer.
+std::string ParseCoordinate(std::string_view whole, bool second, int& value) {
+  const std::size_t comma = whole.find(',');
+  const std::string_view text = second ? whole.substr(comma + 1) : whole.substr(0, comma);
   if (text.empty() || text.find_first_not_of("-0123456789") != std::string_view::npos)
     return "--at attend deux entiers séparés par une virgule (X,Y), pas " + Quoted(whole);
   std::int32_t parsed = 0;
@@ -75,10 +78,8 @@ std::string ParsePoint(std::string_view text, CommandLine& commandLine) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos)
     return "--at attend deux entiers séparés par une virgule (X,Y), pas " + Quoted(text);
-  if (std::string error = ParseCoordinate(text.substr(0, comma), text, commandLine.x);
-      !error.empty())
-    return error;
-  return ParseCoordinate(text.substr(comma + 1), text, commandLine.y);
+  if (std::string error = ParseCoordinate(text, false, commandLine.x); !error.empty()) return error;
+  return ParseCoordinate(text, true, commandLine.y);
 }
 
 // CLI11's own messages are English and name its internals; the user reads these.

@@ -18,6 +18,7 @@ constexpr int kGridZoom = 6;
 
 int ClampZoom(int zoom) { return std::clamp(zoom, kMinZoom, kMaxZoom); }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a zoom, and the side of a square.
 int LoupeSide(int zoom, int average) {
   int side = kSquareLayoutSide / ClampZoom(zoom);
   if (side % 2 == 0) --side;
@@ -28,6 +29,7 @@ int LoupeLength(int layout, double factor) {
   return std::max(1, static_cast<int>(std::lround(static_cast<double>(layout) * factor)));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): cells of the square, characters of texts.
 LoupeLayout LayOutLoupe(int zoom, double factor, int side, int textColumns) {
   zoom = ClampZoom(zoom);
   LoupeLayout l;

@@ -39,7 +39,9 @@ bool Overlaps(const Rect& a, const Rect& b) {
          b.left < Right(a) && a.top < Bottom(b) && b.top < Bottom(a);
 }
 
-std::optional<Rect> PlaceLoupe(Point at, int side, int width, int height, const Rect& monitor) {
+std::optional<Rect> PlaceLoupe(Point at, int side, DeviceSize size, const Rect& monitor) {
+  const int width = size.width;
+  const int height = size.height;
   const Rect square = SquareAround(at, side);
   // More than half the side away, and one pixel more: a toolkit that places windows in its own
   // pixels on a scaled screen may land one device pixel nearer.

@@ -6,28 +6,37 @@
 namespace vermandol::os {
 namespace {
 
+// A rectangle's extent along one axis.
+struct Span {
+  int start = 0;
+  int length = 0;
+};
+Span Horizontal(const Rect& r) { return {r.left, r.width}; }
+Span Vertical(const Rect& r) { return {r.top, r.height}; }
+
 // The length that two spans along one axis share; in 64 bits, as their product is taken.
-std::int64_t Shared(int start1, int length1, int start2, int length2) {
-  const std::int64_t end = std::min(std::int64_t{start1} + length1, std::int64_t{start2} + length2);
-  return std::max<std::int64_t>(0, end - std::max(start1, start2));
+std::int64_t Shared(Span a, Span b) {
+  const std::int64_t end =
+      std::min(std::int64_t{a.start} + a.length, std::int64_t{b.start} + b.length);
+  return std::max<std::int64_t>(0, end - std::max(a.start, b.start));
 }
 
 std::int64_t Overlap(const Rect& a, const Rect& b) {
-  return Shared(a.left, a.width, b.left, b.width) * Shared(a.top, a.height, b.top, b.height);
+  return Shared(Horizontal(a), Horizontal(b)) * Shared(Vertical(a), Vertical(b));
 }
 
 // How far apart along one axis two spans lie; 0 when they touch or overlap.
-std::int64_t Gap(int start1, int length1, int start2, int length2) {
-  const std::int64_t end1 = std::int64_t{start1} + std::max(length1, 0);
-  const std::int64_t end2 = std::int64_t{start2} + std::max(length2, 0);
-  if (end1 <= start2) return start2 - end1;
-  if (end2 <= start1) return start1 - end2;
+std::int64_t Gap(Span a, Span b) {
+  const std::int64_t endA = std::int64_t{a.start} + std::max(a.length, 0);
+  const std::int64_t endB = std::int64_t{b.start} + std::max(b.length, 0);
+  if (endA <= b.start) return b.start - endA;
+  if (endB <= a.start) return a.start - endB;
   return 0;
 }
 
 std::int64_t SquaredDistance(const Rect& a, const Rect& b) {
-  const std::int64_t dx = Gap(a.left, a.width, b.left, b.width);
-  const std::int64_t dy = Gap(a.top, a.height, b.top, b.height);
+  const std::int64_t dx = Gap(Horizontal(a), Horizontal(b));
+  const std::int64_t dy = Gap(Vertical(a), Vertical(b));
   return dx * dx + dy * dy;
 }
 

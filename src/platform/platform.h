@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "colour/colorref.h"
-#include "runtime/point.h"
-#include "runtime/rect.h"
+#include "runtime/spaces.h"
 
 namespace vermandol::os {
 
-using Point = vermandol::Point;
-
-struct Size {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
-using Rect = vermandol::Rect;
+using Point = DevicePoint;
+using Size = DeviceSize;
+using Rect = DeviceRect;
 
 // What a pick session takes from the desktop between two ticks: every key, and the pointer's
 // clicks and wheel. Called from the toolkit's event loop.

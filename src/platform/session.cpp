@@ -5,6 +5,7 @@
 
 namespace vermandol::os {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two environment variables, read by name.
 Session DetectSession(const char* sessionType, const char* waylandDisplay) {
   const std::string_view type = sessionType != nullptr ? sessionType : "";
   if (type == "x11") return Session::X11;

@@ -1,12 +1,9 @@
 #pragma once
+#include "runtime/spaces.h"
 
 namespace vermandol {
 
 // A point of the screen, in device pixels.
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = DevicePoint;
 
 }  // namespace vermandol

@@ -1,22 +1,13 @@
 #include "toolkit/control_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vermandol::tk {
 
 int ClampedSize(int size) { return std::max(0, size); }
 
-int DeviceLength(int layout, double factor) {
-  return static_cast<int>(std::lround(static_cast<double>(layout) * factor));
-}
-
-int LayoutLength(int device, double factor) {
-  return factor > 0 ? static_cast<int>(std::lround(static_cast<double>(device) / factor)) : device;
-}
-
-DeviceSize OuterDeviceSize(int layoutWidth, int layoutHeight, double factor) {
-  return {DeviceLength(layoutWidth, factor), DeviceLength(layoutHeight, factor)};
+DeviceSize OuterDeviceSize(LayoutSize layout, double factor) {
+  return DeviceSizeOf(layout, factor);
 }
 
 bool ControlLook::SetColor(TColor color, TColor parentColor) {

@@ -18,26 +18,12 @@ int ClampedSize(int size);
 // The font of a form that was given none, and so of its controls.
 inline const Font kDefaultFont{"MS Sans Serif", -11, clWindowText};
 
-// The one rounding rule between the layout's pixels and a monitor's device pixels: a length of
-// the layout stretched by the factor, to the nearest whole pixel, a half away from zero (as
-// Windows' MulDiv rounds). Whole factors give exact multiples; at 1.5, 148 gives 222 and 297
-// gives 446 (445.5).
-int DeviceLength(int layout, double factor);
-// The layout length a device length stands for, by the same rule: the inverse of DeviceLength
-// for every factor of at least 1.
-int LayoutLength(int device, double factor);
-
 // A window's outer size, frame included, in device pixels: the layout's outer size (what the
 // handlers set and compare: 330 high in full view, 148 in compact view) stretched by the factor,
 // each length by DeviceLength, whatever the size of the frame. A frame that the system or the
 // window manager draws at a size of its own takes its room from the client area; it never makes
 // the window larger or smaller.
-struct DeviceSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const DeviceSize&, const DeviceSize&) = default;
-};
-DeviceSize OuterDeviceSize(int layoutWidth, int layoutHeight, double factor);
+DeviceSize OuterDeviceSize(LayoutSize layout, double factor);
 
 // A control's background colour and font: its own once set, else its parent's as the parent
 // has them now. Setting the value that the control already shows changes nothing, so a

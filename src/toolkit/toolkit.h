@@ -22,21 +22,20 @@
 // default error display, and processing goes on with the next event. The handlers themselves
 // need no guard of their own.
 //
-// Coordinates. One space runs from the cursor to the window: device pixels of the screen, the
-// space of the cursor and of the pixels read (platform.h). The window is laid out in pixels of
-// a 96-dpi desktop and stretched by the factor of the monitor it is on (Xft.dpi,
-// QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS by monitor; on Windows the DPI of each monitor, which
-// the program declares itself aware of): the controls'
-// bounds, the fonts, the mouse positions in a control, the sizes set on the form (SetWidth,
-// SetHeight, SetBounds' width and height) and LayoutHeight are in these layout pixels, and the
-// handlers store and compare sizes in them alone. The form's Left, Top, Width and Height as read
-// back, its client origin and the positions set on it (SetLeft, SetTop, SetBounds' left and
-// top) are device pixels. At a factor of 2, SetHeight(330) gives a window 660 device pixels
-// high, Height() reads 660, LayoutHeight() 330, and SetTop((screen - Height()) / 2) centres it.
-// Lengths turn into device pixels by DeviceLength (control_rules.h). Until it is first shown,
-// the form is laid out at the primary monitor's factor; a window that moves to a monitor of
-// another factor is laid out again at that factor as a whole, its layout sizes unchanged. At
-// 96 dpi the two spaces are one.
+// Coordinates (runtime/spaces.h). One space runs from the cursor to the window: device pixels
+// of the screen, the space of the cursor and of the pixels read (platform.h). The window is laid
+// out in pixels of a 96-dpi desktop and stretched by the factor of the monitor it is on
+// (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS by monitor; on Windows the DPI of each
+// monitor, which the program declares itself aware of): the controls' bounds, the fonts, the
+// mouse positions in a control (local points), the sizes set on the form (SetWidth, SetHeight,
+// Resize) and LayoutHeight are in these layout pixels, and the handlers store and compare sizes
+// in them alone. The form's Left, Top, Width and Height as read back, its client origin and the
+// positions set on it (SetLeft, SetTop, SetPlace) are device pixels. At a factor of 2,
+// SetHeight(330) gives a window 660 device pixels high, Height() reads 660, LayoutHeight() 330,
+// and SetTop((screen - Height()) / 2) centres it. Until it is first shown, the form is laid out
+// at the primary monitor's factor; a window that moves to a monitor of another factor is laid
+// out again at that factor as a whole, its layout sizes unchanged. At 96 dpi the two spaces are
+// one.
 namespace vermandol::tk {
 
 enum class MouseButton { Left, Right, Middle };
@@ -92,28 +91,23 @@ using NotifyEvent = std::function<void()>;
 // handler that raises discards it.
 using KeyPressEvent = std::function<void(char& key)>;
 using KeyDownEvent = std::function<void(std::uint16_t& key, ShiftState shift)>;
-using MouseEvent = std::function<void(MouseButton button, ShiftState shift, int x, int y)>;
-using MouseMoveEvent = std::function<void(ShiftState shift, int x, int y)>;
+// The mouse at a point of the control (of the form's client area for the form's events).
+using MouseEvent = std::function<void(MouseButton button, ShiftState shift, LocalPoint at)>;
+using MouseMoveEvent = std::function<void(ShiftState shift, LocalPoint at)>;
 // Receives a key before the control that has the focus: its virtual-key code (Windows'
 // numbering, 0 for a key that has none) and the character it types with the user's layout (0
 // for none). Setting the key to 0 takes it: the control never sees it.
 using KeyPreviewEvent = std::function<void(std::uint16_t& key, char typed, ShiftState shift)>;
 
-class Control {
+// What the form and each of its controls have alike: visibility, look, hint and tab order.
+// Their geometry lies in different spaces (see Coordinates above), so each has its own.
+class Element {
  public:
-  Control() = default;
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
-  virtual ~Control() = default;
+  Element() = default;
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+  virtual ~Element() = default;
 
-  // Position and size in the parent's client coordinates, in layout pixels (for a form: the
-  // outer rectangle on the screen, see Coordinates above). A control's negative size counts
-  // as 0.
-  virtual void SetBounds(int left, int top, int width, int height) = 0;
-  virtual int Left() const = 0;
-  virtual int Top() const = 0;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual bool Visible() const = 0;
   // Background colour; a label without a colour of its own shows its parent's. Setting the
@@ -132,6 +126,18 @@ class Control {
   // Position in the Tab key's order, equal orders in creation order, controls never given one
   // after the others; only edits and lists are tab stops.
   virtual void SetTabOrder(int order) = 0;
+};
+
+// A control on the form's client area.
+class Control : public Element {
+ public:
+  // Position and size in the client area's coordinates, in layout pixels. A negative size
+  // counts as 0.
+  virtual void SetBounds(int left, int top, int width, int height) = 0;
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
 };
 
 class Label : public Control {
@@ -266,27 +272,36 @@ class Clipboard {
   virtual std::string Text() = 0;
 };
 
-// The one window: outer position and size (frame and title bar included) in screen pixels.
+// The one window: its outer rectangle (frame and title bar included) is placed in device pixels
+// of the screen and sized in layout pixels, and read back in device pixels (see Coordinates
+// above). Each change moves only what it names: a height set leaves the window where it is.
 // The title bar has the system menu and the close button only; the frame is sizeable. A window
 // manager that maximizes it all the same is obeyed: Left, Top, Width and Height then read the
 // maximized rectangle, and sizes or positions set meanwhile apply once it is restored.
-class Form : public Control {
+class Form : public Element {
  public:
-  using Rect = vermandol::Rect;
-  // Left, Top, Width and Height in one read, for a caller that needs all four at each tick.
-  virtual Rect OuterRect() const = 0;
-  // The window's caption, exactly as set: nothing is appended to it.
-  virtual void SetCaption(const std::string& caption) = 0;
-  virtual std::string Caption() const = 0;
+  using Rect = DeviceRect;
+  // The outer rectangle's top-left corner.
+  virtual void SetPlace(DevicePoint topLeft) = 0;
+  // The outer size.
+  virtual void Resize(LayoutSize size) = 0;
   virtual void SetLeft(int left) = 0;
   virtual void SetTop(int top) = 0;
   virtual void SetWidth(int width) = 0;
   virtual void SetHeight(int height) = 0;
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Left, Top, Width and Height in one read, for a caller that needs all four at each tick.
+  virtual Rect OuterRect() const = 0;
   // The outer height in layout pixels: Height() by the factor of the window's monitor.
   virtual int LayoutHeight() const = 0;
-  // Screen position of the client area's top-left corner (ScreenToClient subtracts it).
-  virtual int ClientOriginX() const = 0;
-  virtual int ClientOriginY() const = 0;
+  // The client area's top-left corner on the screen (ScreenToClient subtracts it).
+  virtual DevicePoint ClientOrigin() const = 0;
+  // The window's caption, exactly as set: nothing is appended to it.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
   // Native window handle (X11 window id, HWND); it exists from creation on.
   virtual std::uintptr_t NativeHandle() = 0;
   virtual void Close() = 0;

@@ -17,6 +17,8 @@ import unittest
 from processes import end_process
 from waits import wait_for, wait_for_clipboard, wait_for_one_colour, wait_stable
 
+# openbox's configuration as Debian installs it, the one its sessions read.
+OPENBOX_CONFIG = "/etc/xdg/openbox/rc.xml"
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
 SETTINGS_LINES = 20
@@ -228,15 +230,18 @@ class Session:
     """An X server with a window manager, and the program started in a private folder."""
 
     def __init__(self, add_cleanup, executable=None, screen=(SCREEN_WIDTH, SCREEN_HEIGHT),
-                 env=None, resources=None, scale=1, more_screens=()):
+                 env=None, resources=None, scale=1, more_screens=(), title_font_size=None):
         """add_cleanup(function, *args) registers what ends the session, as a test's
         addCleanup or an ExitStack's callback does; cleanups run last registered first.
         The program is executable, else the one that VERMANDOL_EXE names. screen is the X
         screen's size, env more variables for every program started, resources X resources
         (such as "Xft.dpi: 192") loaded before the window manager starts, and scale the factor
         by which the desktop stretches the window's layout (its client coordinates).
-        more_screens are Xvfb's screens 1, 2 ... beside screen 0, as "WIDTHxHEIGHTxDEPTH"."""
+        more_screens are Xvfb's screens 1, 2 ... beside screen 0, as "WIDTHxHEIGHTxDEPTH".
+        title_font_size gives openbox's title bars a font of that many points instead of its
+        own, and with it another height."""
         self.more_screens = tuple(more_screens)
+        self.title_font_size = title_font_size
         self.add_cleanup = add_cleanup
         self.executable = executable or os.environ.get("VERMANDOL_EXE")
         if not self.executable or not os.path.isfile(self.executable):
@@ -291,10 +296,27 @@ class Session:
         self.env["DISPLAY"] = ":" + number.decode()
         if resources:
             self.run(["xrdb", "-merge"], input=resources.encode())
-        self.spawn(["openbox", "--sm-disable"])
+        self.spawn(["openbox", "--sm-disable", *self._openbox_config()])
         wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                   check=False),
                  what="openbox to manage the screen")
+
+    def _openbox_config(self):
+        """openbox's own configuration, with the title bars' font at title_font_size points."""
+        if self.title_font_size is None:
+            return []
+        with open(OPENBOX_CONFIG, encoding="utf-8") as f:
+            config = f.read()
+        for place in ("ActiveWindow", "InactiveWindow"):
+            config, count = re.subn(
+                rf'(<font place="{place}">.*?<size>)\d+(</size>)',
+                rf"\g<1>{self.title_font_size}\g<2>", config, count=1, flags=re.S)
+            if count != 1:
+                raise AssertionError(f"no title font for {place} in {OPENBOX_CONFIG}")
+        path = os.path.join(self.folder, "openbox-rc.xml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(config)
+        return ["--config-file", path]
 
     def run(self, args, check=True, input=None, timeout=10):
         result = subprocess.run(args, env=self.env, input=input, capture_output=True,

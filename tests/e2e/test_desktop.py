@@ -43,9 +43,13 @@ class FirstFrameTest(SessionTest):
                     client = (outer[0] - left - right, outer[1] - top - bottom)
                     self.assertEqual(life.mapped, (CAPTION, *client))
                     self.assertEqual(life.titles, [CAPTION])
-                    # Once settled: no size of Qt's rounding came in between.
-                    wait_stable(s.outer_rect, what="the window to settle")
+                    # Once settled: no size of Qt's rounding came in between, and the frame
+                    # stood where the window is from its map on.
+                    rest = wait_stable(s.outer_rect, what="the window to settle")
+                    wait_for(lambda: watcher.window(s.window).outers[-1:] == [rest], timeout=5,
+                             what="the watcher to see the window at rest")
                     self.assertEqual(watcher.window(s.window).sizes, [client])
+                    self.assertEqual(watcher.window(s.window).outers, [rest])
                     self.assertEqual(s.outer_size(), outer)
 
 

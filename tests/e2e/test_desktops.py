@@ -3,7 +3,7 @@
 import os
 import unittest
 
-from harness import PANEL4, PANEL_MINI, Session, SessionTest, wait_for, wait_stable
+from harness import PANEL4, PANEL_MINI, Session, SessionTest, device, wait_for, wait_stable
 
 # Label1, where every tick writes the cursor position (client coordinates, wide enough for the
 # longest position text).
@@ -95,15 +95,12 @@ class ScaledDesktopTest(SessionTest):
                 d = Desktop(self, screen=(3840, 2160), scale=scale, **options)
                 left, top, width, height = d.start_on_checker()
                 s = d.s
-                # Centred by the rule of 96 dpi, in device pixels, with the layout's size scaled;
-                # at 1.5 a position lands on the nearest pixel that Qt's own coordinates reach.
-                slack = 0 if scale == 2 else 2
-                self.assertLessEqual(abs(left - (3840 - round(scale * LAYOUT_SIZE[0])) // 2),
-                                     slack, (left, top))
-                self.assertLessEqual(abs(top - (2160 - round(scale * LAYOUT_SIZE[1])) // 2),
-                                     slack, (left, top))
+                # Centred by the rule of 96 dpi, in device pixels, with the layout's size scaled.
+                self.assertEqual((left, top),
+                                 ((3840 - device(LAYOUT_SIZE[0], scale)) // 2,
+                                  (2160 - device(LAYOUT_SIZE[1], scale)) // 2))
                 # Scaled exactly, a frame of odd height included.
-                self.assertEqual((width, height), tuple(int(scale * v + 0.5) for v in FULL_SIZE))
+                self.assertEqual((width, height), tuple(device(v, scale) for v in FULL_SIZE))
                 self.assertIn("3840 x 2160", s.caption()["_NET_WM_NAME"])
                 # The cursor starts in the middle of the screen, inside the window.
                 self.assertRegex(s.run(["xdotool", "getmouselocation"]), r"^x:1920 y:1080 ")

@@ -5,9 +5,14 @@ import unittest
 
 from harness import (PANEL_HEXA_N, PANEL_MINI, Session, SessionTest, device, settings_bytes,
                      wait_for, wait_stable)
+from xwatch import MapWatcher
 
 LAYOUT_SIZE = (300, 374)
 WIDTH, FULL_HEIGHT, COMPACT_HEIGHT = 296, 330, 148
+# The left and the right half of the view switch.
+MINI_HALVES = ((PANEL_MINI[0], PANEL_MINI[1], PANEL_MINI[2] // 2, PANEL_MINI[3]),
+               (PANEL_MINI[0] + PANEL_MINI[2] // 2, PANEL_MINI[1], PANEL_MINI[2] // 2,
+                PANEL_MINI[3]))
 # The command panels' background in the light scheme.
 PANEL_BACKGROUND = (210, 210, 210)
 
@@ -48,6 +53,70 @@ class CompactRoundTripTest(SessionTest):
                 self.assertEqual(s.read_settings().split(b"\r\n")[1], b"mini")
                 s.start()
                 size_is(COMPACT_HEIGHT, "started compact again")
+
+
+class ResiduesTest(SessionTest):
+    """The window at places of every residue of a fractional factor (a device pixel of the form
+    3k + 1 at 1.5 has no place of Qt's own pixels): it starts where the rounding rule puts it on
+    monitors whose sizes differ by one and two pixels, and the view switches at each place
+    without moving it by a pixel, all the way from the switch to the next, as another client sees
+    every configure of the frame. With openbox's title font and one of 20 points: the outer
+    rectangle is the same, whatever the frame takes of it."""
+
+    # Each factor at one title bar height, 1.5 at both.
+    CASES = ((1.25, None), (1.5, None), (1.5, 20), (1.75, 20))
+    # The residues of a place at a factor: of the device pixels its own pixels fall on.
+    RESIDUES = {1.25: 5, 1.5: 3, 1.75: 7}
+
+    def test_starts_by_the_rule_and_switches_in_place_at_every_residue(self):
+        for factor, title_font_size in self.CASES:
+            with self.subTest(factor=factor, title_font_size=title_font_size):
+                s = Session(self.addCleanup, screen=(3840, 2160), scale=factor,
+                            env={"QT_SCALE_FACTOR": str(factor)},
+                            title_font_size=title_font_size)
+                watcher = MapWatcher(s.env["DISPLAY"])
+                self.addCleanup(watcher.stop)
+                full = (device(WIDTH, factor), device(FULL_HEIGHT, factor))
+                compact = (full[0], device(COMPACT_HEIGHT, factor))
+                for extra in (0, 1, 2):
+                    width, height = 1920 + extra, 1080 + extra
+                    if extra:
+                        s.run(["xrandr", "--delmonitor", "one"])
+                    s.run(["xrandr", "--setmonitor", "*one", f"{width}/508x{height}/286+0+0",
+                           "screen"])
+                    s.start()  # which waits until the window is at rest
+                    self.assertEqual(s.outer_rect(),
+                                     ((width - device(LAYOUT_SIZE[0], factor)) // 2,
+                                      (height - device(LAYOUT_SIZE[1], factor)) // 2, *full),
+                                     f"started on a {width} x {height} monitor")
+                    if extra < 2:
+                        s.close_window()
+
+                def outers():
+                    life = watcher.window(s.window)
+                    return life.outers if life else []
+
+                views = [compact, full]
+                for residue in range(self.RESIDUES[factor]):
+                    # Well inside the monitor: the switch brings back no edge.
+                    x, y = 301 + residue, 201 + 2 * residue
+                    s.run(["xdotool", "windowmove", s.window, str(x), str(y)])
+                    place = wait_stable(s.outer_rect, period=0.5, what=f"moved to {x},{y}")
+                    seen = len(outers())
+                    for switch in range(4):
+                        s.move_mouse(0, 0)
+                        # Each click on another half of the switch: two clicks on one spot
+                        # within a double click's time make a double click.
+                        s.click(MINI_HALVES[switch % 2])
+                        expected = views[switch % 2]
+                        wait_for(lambda: s.outer_size() == expected,
+                                 what=lambda: f"{expected} at {x},{y}, have {s.outer_size()}")
+                    rest = wait_stable(s.outer_rect, period=0.5, what="after the switches")
+                    wait_for(lambda: outers()[-1:] == [rest], timeout=5,
+                             what="the watcher to see the window at rest")
+                    self.assertEqual({outer[:2] for outer in outers()[seen:]}, {place[:2]},
+                                     f"every switch at {place[:2]}")
+                    self.assertEqual(rest, (*place[:2], *full))
 
 
 class MixedFactorsTest(SessionTest):

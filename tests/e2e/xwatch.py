@@ -46,14 +46,24 @@ _x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
 _x11.XSetErrorHandler(_ignore_errors)
 
 
+def _outer(raw):
+    """A window's rectangle with its border, from a CreateNotify or a ConfigureNotify."""
+    x, y, width, height, border = struct.unpack_from("iiiii", raw, 48)
+    return x, y, width + 2 * border, height + 2 * border
+
+
 class WindowLife:
     """One top-level window of a client: its title and client size when it was mapped, and
-    every title and size it had from then on, in order."""
+    every title and size it had from then on, in order; and every outer rectangle its frame
+    had, from the frame's first one on."""
 
     def __init__(self):
         self.mapped = None  # (title, width, height) at the first map
         self.titles = []
         self.sizes = []
+        # (left, top, width, height) of the window manager's frame, its border included, as
+        # each of the frame's configures left it: what the screen showed, moment by moment.
+        self.outers = []
         # As the last event that carries it said: asked of the server, the size would be the
         # one of the moment this client, running behind, gets to the event.
         self.size = None
@@ -74,6 +84,11 @@ class MapWatcher:
         _x11.XSelectInput(self._display, self._root, _SUBSTRUCTURE_NOTIFY_MASK)
         _x11.XFlush(self._display)
         self._windows = {}
+        # The window manager's frames, children of the root: the client window each holds, the
+        # rectangle of each, and those mapped.
+        self._client_of_frame = {}
+        self._frame_outer = {}
+        self._mapped_frames = set()
         self._lock = threading.Lock()
         self._stopping = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
@@ -87,6 +102,7 @@ class MapWatcher:
                 return None
             copy = WindowLife()
             copy.mapped, copy.titles, copy.sizes = life.mapped, list(life.titles), list(life.sizes)
+            copy.outers = list(life.outers)
             return copy
 
     def stop(self):
@@ -109,6 +125,7 @@ class MapWatcher:
         if kind == _CREATE_NOTIFY:
             parent, window = struct.unpack_from("LL", raw, 32)
             if parent == self._root:
+                self._frame_outer[window] = _outer(raw)
                 # Everything the window does from here on, its map included.
                 _x11.XSelectInput(self._display, window,
                                   _STRUCTURE_NOTIFY_MASK | _PROPERTY_CHANGE_MASK)
@@ -122,17 +139,29 @@ class MapWatcher:
             # The window manager takes a window into its frame before it maps it, and the
             # window may be mapped before this client could ask for its events: the window as
             # it asked to be mapped.
-            event_window, window = struct.unpack_from("LL", raw, 32)
+            event_window, window, parent = struct.unpack_from("LLL", raw, 32)
             if event_window != self._root:
                 return
+            with self._lock:
+                self._client_of_frame[parent] = window
         elif kind == _MAP_NOTIFY:
             event_window, window = struct.unpack_from("LL", raw, 32)
+            if event_window == self._root and window in self._client_of_frame:
+                self._mapped_frames.add(window)
+                self._record_outer(window)
+                return
             if event_window != window:
                 return
         elif kind == _CONFIGURE_NOTIFY:
             # Reported by the root while the window is its child (before its own events were
             # asked for), then by the window itself.
             event_window, window = struct.unpack_from("LL", raw, 32)
+            if event_window == self._root:
+                self._frame_outer[window] = _outer(raw)
+                if window in self._mapped_frames:
+                    self._record_outer(window)
+                if window in self._client_of_frame:
+                    return
             if event_window not in (window, self._root):
                 return
         elif kind == _PROPERTY_NOTIFY:
@@ -157,6 +186,13 @@ class MapWatcher:
                     life.titles.append(title)
                 if not life.sizes or life.sizes[-1] != size:
                     life.sizes.append(size)
+
+    def _record_outer(self, frame):
+        outer = self._frame_outer.get(frame)
+        with self._lock:
+            life = self._windows.get(self._client_of_frame[frame])
+            if life is not None and outer is not None and life.outers[-1:] != [outer]:
+                life.outers.append(outer)
 
     def _title(self, window):
         for atom in (self._net_wm_name, self._wm_name):

@@ -77,8 +77,8 @@ class Driver {
 
   // The factor by which the monitor that the form stands on stretches the layout.
   virtual double Factor(tk::Form& form) = 0;
-  // The control that has the input focus, or nullptr.
-  virtual tk::Control* FocusedControl(tk::Form& form) = 0;
+  // The control that has the input focus (the form when it holds it itself), or nullptr.
+  virtual tk::Element* FocusedControl(tk::Form& form) = 0;
   // Whether the title bar offers these buttons.
   virtual bool HasMinimizeButton(tk::Form& form) = 0;
   virtual bool HasMaximizeButton(tk::Form& form) = 0;
@@ -99,8 +99,8 @@ class Driver {
   virtual void AnswerNextColorDialog(ColorDialogAnswer answer) = 0;
   virtual std::optional<ColorDialogSeen> LastColorDialog() = 0;
 
-  // The colour a control is painted with, system-colour references resolved.
-  virtual ColorRef PaintedColor(tk::Control& control) = 0;
+  // The colour a control (or the form) is painted with, system-colour references resolved.
+  virtual ColorRef PaintedColor(tk::Element& element) = 0;
 
   // The caret of a field that has the focus, as the toolkit runs it: whether it blinks, and
   // whether the field shows it now (a caret at rest shows, still).

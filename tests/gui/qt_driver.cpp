@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -358,11 +359,11 @@ class QtDriver final : public Driver {
     return screen != nullptr ? screen->devicePixelRatio() : 1.0;
   }
 
-  tk::Control* FocusedControl(tk::Form& form) override {
+  tk::Element* FocusedControl(tk::Form& form) override {
     QWidget* window = WidgetOf(form);
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || focus->window() != window) focus = window->focusWidget();
-    return tk::qt::ControlOf(focus);
+    return tk::qt::ElementOf(focus);
   }
 
   bool HasMinimizeButton(tk::Form& form) override {
@@ -377,13 +378,14 @@ class QtDriver final : public Driver {
   }
   std::optional<ColorDialogSeen> LastColorDialog() override { return m_watcher.lastSeen; }
 
-  ColorRef PaintedColor(tk::Control& control) override {
-    QWidget* widget = WidgetOf(control);
+  ColorRef PaintedColor(tk::Element& element) override {
+    QWidget* widget = WidgetOf(element);
     QWidget* window = widget->window();
-    const QPoint probe = tk::qt::BackgroundPointOf(control);
+    const QPoint probe = tk::qt::BackgroundPointOf(element);
     const QPoint at = widget == window ? probe : widget->mapTo(window, probe);
+    // The grab has the screen's device pixels; the point is in Qt's own.
     const QImage image = window->grab().toImage();
-    return tk::qt::ToColorRef(image.pixelColor(at));
+    return tk::qt::ToColorRef(image.pixelColor(at * image.devicePixelRatio()));
   }
 
   // The field's line control toggles the caret on a timer of its own, which runs only while

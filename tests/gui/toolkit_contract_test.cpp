@@ -91,7 +91,8 @@ TEST_F(ToolkitContractTest, OuterRectReadsLeftTopWidthAndHeightAtOnce) {
   const auto fourReads = [&] {
     return tk::Form::Rect{form->Left(), form->Top(), form->Width(), form->Height()};
   };
-  form->SetBounds(40, 30, 300, 200);
+  form->SetPlace({40, 30});
+  form->Resize({300, 200});
   EXPECT_EQ(form->OuterRect(), fourReads()) << "before the first showing";
   driver->ShowAndActivate(*form);
   EXPECT_EQ(form->OuterRect(), fourReads()) << "shown";
@@ -108,7 +109,7 @@ TEST_F(ToolkitContractTest, OuterRectReadsLeftTopWidthAndHeightAtOnce) {
 TEST_F(ToolkitContractTest, TheOuterSizeIsTheLayoutsStretched) {
   const double factor = driver->Factor(*form);
   const auto sized = [&](int width, int height) {
-    const tk::DeviceSize outer = tk::OuterDeviceSize(width, height, factor);
+    const DeviceSize outer = tk::OuterDeviceSize({width, height}, factor);
     return driver->WaitFor([&] {
       return form->Width() == outer.width && form->Height() == outer.height &&
              form->LayoutHeight() == height;
@@ -118,7 +119,8 @@ TEST_F(ToolkitContractTest, TheOuterSizeIsTheLayoutsStretched) {
     return std::to_string(form->Width()) + " x " + std::to_string(form->Height()) + ", " +
            std::to_string(form->LayoutHeight()) + " at " + std::to_string(factor);
   };
-  form->SetBounds(40, 30, 296, 330);
+  form->SetPlace({40, 30});
+  form->Resize({296, 330});
   EXPECT_TRUE(sized(296, 330)) << "before the first showing: " << seen();
   driver->ShowAndActivate(*form);
   EXPECT_TRUE(sized(296, 330)) << "shown: " << seen();
@@ -135,8 +137,10 @@ TEST_F(ToolkitContractTest, FormMouseEventsOnlyOverTheFreeSurface) {
   using Point = std::pair<int, int>;
   std::vector<Point> moves;
   std::vector<Point> ups;
-  form->OnMouseMove = [&](tk::ShiftState, int x, int y) { moves.emplace_back(x, y); };
-  form->OnMouseUp = [&](tk::MouseButton, tk::ShiftState, int x, int y) { ups.emplace_back(x, y); };
+  form->OnMouseMove = [&](tk::ShiftState, LocalPoint at) { moves.emplace_back(at.x, at.y); };
+  form->OnMouseUp = [&](tk::MouseButton, tk::ShiftState, LocalPoint at) {
+    ups.emplace_back(at.x, at.y);
+  };
   driver->ShowAndActivate(*form);
 
   struct Spot {
@@ -168,7 +172,7 @@ TEST_F(ToolkitContractTest, FormMouseEventsOnlyOverTheFreeSurface) {
 
 TEST_F(ToolkitContractTest, HiddenControlsLeaveTheSurfaceFree) {
   int moves = 0;
-  form->OnMouseMove = [&](tk::ShiftState, int, int) { ++moves; };
+  form->OnMouseMove = [&](tk::ShiftState, LocalPoint) { ++moves; };
   driver->ShowAndActivate(*form);
   label->SetVisible(false);
   EXPECT_FALSE(label->Visible());
@@ -197,7 +201,7 @@ TEST_F(ToolkitContractTest, TabVisitsOnlyEditsAndListsInTabOrder) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    std::vector<tk::Control*> visited;
+    std::vector<tk::Element*> visited;
   };
   const Case cases[] = {
       {"tab orders against the creation order",
@@ -223,16 +227,16 @@ TEST_F(ToolkitContractTest, TabVisitsOnlyEditsAndListsInTabOrder) {
     c.arrange();
     driver->ShowAndActivate(*form);
     list->SetFocus();
-    std::vector<tk::Control*> visited;
+    std::vector<tk::Element*> visited;
     for (std::size_t i = 0; i < c.visited.size(); ++i) {
       driver->PressKey(Driver::Key::Tab);
-      tk::Control* focused = driver->FocusedControl(*form);
+      tk::Element* focused = driver->FocusedControl(*form);
       visited.push_back(focused == added.get() ? nullptr : focused);
     }
     EXPECT_EQ(visited, c.visited);
     driver->PressKey(Driver::Key::Backtab);
     EXPECT_EQ(driver->FocusedControl(*form), c.visited[c.visited.size() - 2] == nullptr
-                                                 ? static_cast<tk::Control*>(added.get())
+                                                 ? static_cast<tk::Element*>(added.get())
                                                  : c.visited[c.visited.size() - 2]);
   }
 }
@@ -304,7 +308,7 @@ TEST_F(ToolkitContractTest, ContextMenuPasteIsNotFilteredAndMovesNoFocus) {
 
 TEST_F(ToolkitContractTest, MouseDownOnAnEditRunsForEveryButton) {
   std::vector<tk::MouseButton> downs;
-  edit1->OnMouseDown = [&](tk::MouseButton b, tk::ShiftState, int, int) { downs.push_back(b); };
+  edit1->OnMouseDown = [&](tk::MouseButton b, tk::ShiftState, LocalPoint) { downs.push_back(b); };
   ShowAndFocusEdit1();
   driver->MouseDown(*edit1, tk::MouseButton::Left);
   driver->MouseDown(*edit1, tk::MouseButton::Right);

@@ -16,7 +16,8 @@ class ToolkitFixture : public ::testing::Test {
  protected:
   ToolkitFixture() : driver(CreateDriver()), kit(driver->Toolkit()) {
     form = kit.CreateForm();
-    form->SetBounds(100, 80, 320, 240);
+    form->SetPlace({100, 80});
+    form->Resize({320, 240});
     form->SetCaption("Form1");
     label = kit.CreateLabel(*form);
     label->SetBounds(10, 10, 40, 13);

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,7 +25,6 @@
 #include <vector>
 
 #include "driver.h"
-#include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
@@ -48,92 +46,6 @@ std::string Cp(std::string_view utf8) { return Utf8ToCp1252(utf8); }
 class QtToolkitTest : public ToolkitFixture {};
 
 using Events = std::vector<std::string>;
-
-// Left, Top, Width and Height are the outer frame's. Before the window is shown it has no frame;
-// once the frame is known (the offscreen platform gives one too) the outer size and position
-// asked for stay, and the client area shrinks inside them.
-TEST_F(QtToolkitTest, OuterGeometryKeepsWhatWasAskedWhenTheFrameComes) {
-  EXPECT_EQ(form->Left(), 100);
-  EXPECT_EQ(form->Top(), 80);
-  EXPECT_EQ(form->Width(), 320);
-  EXPECT_EQ(form->Height(), 240);
-  form->SetWidth(296);
-  form->SetHeight(374);
-  form->SetLeft(362);
-  form->SetTop(-37);
-  EXPECT_EQ(WidgetOf(*form)->size(), QSize(296, 374));
-  EXPECT_EQ(form->ClientOriginX(), 362);
-
-  driver->ShowAndActivate(*form);
-  const QRect client = WidgetOf(*form)->geometry();
-  const QRect outer = WidgetOf(*form)->frameGeometry();
-  EXPECT_EQ(outer, QRect(362, -37, 296, 374));
-  EXPECT_EQ(form->Left(), 362);
-  EXPECT_EQ(form->Top(), -37);
-  EXPECT_EQ(form->Width(), 296);
-  EXPECT_EQ(form->Height(), 374);
-  EXPECT_EQ(form->ClientOriginX(), client.x());
-  EXPECT_EQ(form->ClientOriginY(), client.y());
-
-  form->SetHeight(148);
-  EXPECT_EQ(form->Height(), 148);
-  EXPECT_EQ(WidgetOf(*form)->height(), 148 - (outer.height() - client.height()));
-  EXPECT_EQ(form->Top(), -37);
-
-  // Moved once shown, and with a native window made before the move.
-  form->SetLeft(5);
-  EXPECT_EQ(form->Left(), 5);
-  driver->ProcessEvents();
-  EXPECT_EQ(WidgetOf(*form)->frameGeometry().topLeft(), QPoint(5, -37));
-}
-
-// For a while after the program places the window, a position that the window system reports
-// is one from before the request and is undone; after that, a move is the user's and stays.
-TEST_F(QtToolkitTest, AMoveRightAfterThePlacingIsUndoneALaterOneIsTheUsers) {
-  const StoppedClock clock;
-  driver->ShowAndActivate(*form);
-  form->SetLeft(40);
-  driver->ProcessEvents();
-  QWindow* native = WidgetOf(*form)->windowHandle();
-  native->setFramePosition(QPoint(70, native->framePosition().y()));
-  driver->ProcessEvents();
-  EXPECT_EQ(form->Left(), 40);
-
-  Clock::Advance(std::chrono::milliseconds(500));
-  native->setFramePosition(QPoint(90, native->framePosition().y()));
-  driver->ProcessEvents();
-  EXPECT_EQ(form->Left(), 90);
-  // The program's next request keeps the user's position.
-  form->SetTop(form->Top() + 10);
-  driver->ProcessEvents();
-  EXPECT_EQ(form->Left(), 90);
-}
-
-// A window manager that maximizes the window is obeyed: the form reads what it became, a size
-// set meanwhile is kept for later, and restoring brings back the window as it was asked for.
-TEST_F(QtToolkitTest, AMaximizedFormIsTheWindowManagersUntilRestored) {
-  driver->ShowAndActivate(*form);
-  driver->ProcessEvents();
-  QWidget* window = WidgetOf(*form);
-  const QRect normal(form->Left(), form->Top(), form->Width(), form->Height());
-
-  window->setWindowState(Qt::WindowMaximized);
-  driver->ProcessEvents();
-  const QRect available = window->screen()->availableGeometry();
-  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
-            window->frameGeometry());
-  EXPECT_GT(form->Width(), normal.width());
-  form->SetHeight(148);
-  form->SetLeft(20);
-  driver->ProcessEvents();
-  EXPECT_TRUE(window->isMaximized());
-  EXPECT_TRUE(available.contains(window->frameGeometry()));
-
-  window->setWindowState(Qt::WindowNoState);
-  driver->ProcessEvents();
-  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
-            QRect(20, normal.y(), normal.width(), 148));
-}
 
 TEST_F(QtToolkitTest, TitleBarAndCaption) {
   EXPECT_FALSE(driver->HasMinimizeButton(*form));

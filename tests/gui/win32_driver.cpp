@@ -16,7 +16,7 @@
 namespace vermandol::test {
 namespace {
 
-using tk::win32::ControlOf;
+using tk::win32::ElementOf;
 using tk::win32::WindowOf;
 
 constexpr ULONGLONG kWaitMilliseconds = 5000;
@@ -284,10 +284,10 @@ class Win32Driver final : public Driver {
     return tk::win32::FactorAt(tk::win32::WindowDpi(WindowOf(form)));
   }
 
-  tk::Control* FocusedControl(tk::Form& form) override {
+  tk::Element* FocusedControl(tk::Form& form) override {
     const HWND focus = GetFocus();
     if (focus == nullptr || !IsChild(WindowOf(form), focus)) return nullptr;
-    return ControlOf(focus);
+    return ElementOf(focus);
   }
 
   bool HasMinimizeButton(tk::Form& form) override {
@@ -303,8 +303,8 @@ class Win32Driver final : public Driver {
   std::optional<ColorDialogSeen> LastColorDialog() override { return m_lastSeen; }
 
   // The control paints itself into a bitmap; its background is the colour most pixels have.
-  ColorRef PaintedColor(tk::Control& control) override {
-    const HWND hwnd = WindowOf(control);
+  ColorRef PaintedColor(tk::Element& element) override {
+    const HWND hwnd = WindowOf(element);
     RECT client{};
     GetClientRect(hwnd, &client);
     const int width = client.right;

@@ -80,7 +80,8 @@ class WindowFixture : public ::testing::Test {
 
   // The screen point that lies at the given client coordinates of the window.
   os::Point ScreenPointOfClient(int clientX, int clientY) {
-    return {form->Form().ClientOriginX() + clientX, form->Form().ClientOriginY() + clientY};
+    return ScreenPointOf(form->Form().ClientOrigin(), {clientX, clientY},
+                         driver->Factor(form->Form()));
   }
 
   // Boxes shown since the last call, oldest first.

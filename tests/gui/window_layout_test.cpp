@@ -147,7 +147,7 @@ TEST_F(LayoutTest, ControlsStandAtTheirClientPositions) {
 
 struct LookCase {
   const char* control;
-  tk::Control* (*get)(TForm1&);
+  tk::Element* (*get)(TForm1&);
   tk::Font font;
   std::optional<TColor> color;  // none: a label that shows the window's colour
 };
@@ -156,49 +156,49 @@ TEST_F(LayoutTest, OwnFontsAndColoursAreTheLayouts) {
   Create();
   const LookCase cases[] = {
       {"Form1",
-       [](TForm1& f) -> tk::Control* { return &f.Form(); },
+       [](TForm1& f) -> tk::Element* { return &f.Form(); },
        {"MS Sans Serif", -11, clWindowText},
        clBtnFace},
       {"Label_temps",
-       [](TForm1& f) -> tk::Control* { return f.Label_temps.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Label_temps.get(); },
        {"Arial", -16, clMaroon},
        std::nullopt},
       {"Label3",
-       [](TForm1& f) -> tk::Control* { return f.Label3.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Label3.get(); },
        {"MS Sans Serif", -11, clMaroon},
        std::nullopt},
       {"Label1",
-       [](TForm1& f) -> tk::Control* { return f.Label1.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Label1.get(); },
        {"Arial", -16, clNavy},
        clBtnFace},
       {"Edit1",
-       [](TForm1& f) -> tk::Control* { return f.Edit1.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Edit1.get(); },
        {"Arial", -16, clWindowText},
        clWindow},
       {"Edit3",
-       [](TForm1& f) -> tk::Control* { return f.Edit3.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Edit3.get(); },
        {"MS Sans Serif", -13, clMaroon},
        clWindow},
       {"Panel_mini",
-       [](TForm1& f) -> tk::Control* { return f.Panel_mini.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Panel_mini.get(); },
        {"Arial", -11, clWindowText},
        clActiveBorder},
       {"Panel_rvb",
-       [](TForm1& f) -> tk::Control* { return f.Panel_rvb.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Panel_rvb.get(); },
        {"Arial", -13, clWindowText},
        clActiveBorder},
       {"Panel_s2",
-       [](TForm1& f) -> tk::Control* { return f.Panel_s2.get(); },
+       [](TForm1& f) -> tk::Element* { return f.Panel_s2.get(); },
        {"Arial", -13, clWindowText},
        clSilver},
       {"ComboBox1",
-       [](TForm1& f) -> tk::Control* { return f.ComboBox1.get(); },
+       [](TForm1& f) -> tk::Element* { return f.ComboBox1.get(); },
        {"Arial", -11, clMaroon},
        clWindow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
-    tk::Control& control = *c.get(*form);
+    tk::Element& control = *c.get(*form);
     const tk::Font font = control.GetFont();
     EXPECT_EQ(font.name, c.font.name);
     EXPECT_EQ(font.height, c.font.height);

@@ -24,10 +24,10 @@ std::vector<tk::Control*> UpperAreaControls(TForm1& f) {
           f.Panel_rvb.get(),   f.Panel_hexa.get(), f.Panel_hexa_pv.get(), f.Panel_hexa_n.get()};
 }
 
-void ExpectView(TForm1& f, bool compact) {
+void ExpectView(TForm1& f, bool compact, double factor = 1) {
   EXPECT_EQ(f.CompactMode, compact);
   EXPECT_EQ(f.Panel_mini->Caption(), compact ? "maxi" : "mini");
-  EXPECT_EQ(f.Form().Height(), compact ? 148 : 330);
+  EXPECT_EQ(f.Form().Height(), DeviceLength(compact ? 148 : 330, factor));
   for (tk::Control* control : FullViewControls(f)) EXPECT_EQ(control->Visible(), !compact);
   for (tk::Control* control : UpperAreaControls(f)) EXPECT_TRUE(control->Visible());
 }
@@ -66,11 +66,12 @@ TEST_P(ViewToggleTest, EachClickSwitchesTheViewAndTwoComeBack) {
   const bool compact = GetParam();
   WriteSettings(Settings(compact, false));
   CreateAndActivate();
-  ExpectView(*form, compact);
+  const double factor = driver->Factor(form->Form());
+  ExpectView(*form, compact, factor);
   driver->Click(*form->Panel_mini);
-  ExpectView(*form, !compact);
+  ExpectView(*form, !compact, factor);
   driver->Click(*form->Panel_mini);
-  ExpectView(*form, compact);
+  ExpectView(*form, compact, factor);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachView, ViewToggleTest, ::testing::Values(false, true),
@@ -143,10 +144,13 @@ TEST_F(ModesTest, WhileApplyingSettingsTheTogglesApplyWithoutFlipping) {
   }
 }
 
+// Places and monitors in device pixels of a desktop at 1; on a scaled desktop every one of them
+// is stretched by its factor, and the window's sizes are the layout's at that factor.
 struct KeepOnScreenCase {
   const char* name;
   bool compact;  // the view before the click
   int left, top;
+  // An edge that stays keeps its place; one brought back lies on the monitor's edge.
   int expectedLeft, expectedTop;
   os::Point origin{};  // of the 1024 x 768 primary monitor
   std::vector<os::Rect> others{};
@@ -160,21 +164,32 @@ class KeepOnScreenTest : public WindowFixture,
 
 TEST_P(KeepOnScreenTest, SwitchingTheViewBringsBackOnlyTheRightAndBottomEdges) {
   const KeepOnScreenCase& c = GetParam();
-  platform.screen = {1024, 768};
-  platform.monitorOrigin = c.origin;
-  platform.otherMonitors = c.others;
+  // The factor of the primary monitor, which the window is laid out at.
+  const double factor = driver->Factor(*driver->Toolkit().CreateForm());
+  const auto device = [factor](int at1) { return DeviceLength(at1, factor); };
+  platform.screen = {device(1024), device(768)};
+  platform.monitorOrigin = {device(c.origin.x), device(c.origin.y)};
+  for (const os::Rect& other : c.others)
+    platform.otherMonitors.push_back(
+        {device(other.left), device(other.top), device(other.width), device(other.height)});
   WriteSettings(Settings(c.compact, false));
   CreateAndActivate();
-  ASSERT_EQ(form->Form().Width(), 296);
-  form->Form().SetLeft(c.left);
-  form->Form().SetTop(c.top);
+  ASSERT_EQ(form->Form().Width(), device(296));
+  form->Form().SetLeft(device(c.left));
+  form->Form().SetTop(device(c.top));
   driver->ProcessEvents();
-  ASSERT_EQ(form->Form().Left(), c.left);
-  ASSERT_EQ(form->Form().Top(), c.top);
+  // Where the window system let the window be (Qt's offscreen platform keeps it from beyond the
+  // screen's left and top edges).
+  const os::Point placed{form->Form().Left(), form->Form().Top()};
+  const int height = c.compact ? 148 : 330;
+  const int expectedLeft =
+      c.expectedLeft == c.left ? placed.x : device(c.expectedLeft + 296) - device(296);
+  const int expectedTop =
+      c.expectedTop == c.top ? placed.y : device(c.expectedTop + height) - device(height);
   driver->Click(*form->Panel_mini);
-  EXPECT_EQ(form->Form().Left(), c.expectedLeft);
-  EXPECT_EQ(form->Form().Top(), c.expectedTop);
-  EXPECT_EQ(form->Form().Height(), c.compact ? 330 : 148);
+  EXPECT_EQ(form->Form().Left(), expectedLeft);
+  EXPECT_EQ(form->Form().Top(), expectedTop);
+  EXPECT_EQ(form->Form().Height(), device(c.compact ? 330 : 148));
 }
 
 INSTANTIATE_TEST_SUITE_P(

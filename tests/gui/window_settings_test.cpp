@@ -304,25 +304,18 @@ TEST_F(SettingsTest, WhatAClosedWindowStoredIsWhatTheNextStartShows) {
   EXPECT_DOUBLE_EQ(form->CaptureDelay, 1.5);
 }
 
-// The factor of the test's desktop: QT_SCALE_FACTOR, by which ctest runs this suite at 1.5 and
-// 2 beside 1.
-double DesktopFactor() {
-  const char* factor = std::getenv("QT_SCALE_FACTOR");
-  return factor != nullptr && *factor != '\0' ? std::strtod(factor, nullptr) : 1.0;
-}
-
 using ScaledViewTest = WindowFixture;
 
 // Every height the handlers keep is in the layout's pixels: a compact window read back in
 // device pixels and set again as a layout height would grow by the factor at each start.
 TEST_F(ScaledViewTest, TheCompactViewComesBackAfterEachRestart) {
-  const double factor = DesktopFactor();
   auto expectView = [&](bool compact, const char* when) {
     SCOPED_TRACE(when);
+    const double factor = driver->Factor(form->Form());
     EXPECT_EQ(form->CompactMode, compact);
     EXPECT_EQ(form->Form().LayoutHeight(), compact ? 148 : 330);
-    EXPECT_EQ(form->Form().Height(), tk::DeviceLength(compact ? 148 : 330, factor));
-    EXPECT_EQ(form->Form().Width(), tk::DeviceLength(296, factor));
+    EXPECT_EQ(form->Form().Height(), DeviceLength(compact ? 148 : 330, factor));
+    EXPECT_EQ(form->Form().Width(), DeviceLength(296, factor));
   };
   auto restart = [&] {
     driver->CloseByUser(form->Form());

@@ -52,16 +52,17 @@ class Painter {
   Display* Get() const { return m_display; }
 
   // Fills a rectangle of the root window; returns the colour the server really used.
-  ColorRef Fill(int red, int green, int blue, int x, int y, unsigned width, unsigned height) {
+  ColorRef Fill(ColorRef rgb, const Rect& rect) {
     XColor colour{};
-    colour.red = static_cast<unsigned short>(red * 257);
-    colour.green = static_cast<unsigned short>(green * 257);
-    colour.blue = static_cast<unsigned short>(blue * 257);
+    colour.red = static_cast<unsigned short>(GetRed(rgb) * 257);
+    colour.green = static_cast<unsigned short>(GetGreen(rgb) * 257);
+    colour.blue = static_cast<unsigned short>(GetBlue(rgb) * 257);
     const int screen = DefaultScreen(m_display);
     XAllocColor(m_display, DefaultColormap(m_display, screen), &colour);
     GC gc = XCreateGC(m_display, RootWindow(m_display, screen), 0, nullptr);
     XSetForeground(m_display, gc, colour.pixel);
-    XFillRectangle(m_display, RootWindow(m_display, screen), gc, x, y, width, height);
+    XFillRectangle(m_display, RootWindow(m_display, screen), gc, rect.left, rect.top,
+                   static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height));
     XFreeGC(m_display, gc);
     XSync(m_display, False);
     return MakeColorRef(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
@@ -109,9 +110,10 @@ class X11PlatformTest : public ::testing::Test {
 };
 
 TEST_F(X11PlatformTest, ReadsThePaintedColourOfEachPixel) {
-  const ColorRef background = m_painter->Fill(0x12, 0x34, 0x56, 0, 0, kWidth, kHeight);
-  const ColorRef corner = m_painter->Fill(0xAB, 0xCD, 0xEF, 600, 440, 40, 40);
-  const ColorRef origin = m_painter->Fill(0xFE, 0xDC, 0xBA, 0, 0, 1, 1);
+  const ColorRef background =
+      m_painter->Fill(MakeColorRef(0x12, 0x34, 0x56), {0, 0, kWidth, kHeight});
+  const ColorRef corner = m_painter->Fill(MakeColorRef(0xAB, 0xCD, 0xEF), {600, 440, 40, 40});
+  const ColorRef origin = m_painter->Fill(MakeColorRef(0xFE, 0xDC, 0xBA), {0, 0, 1, 1});
   ASSERT_EQ(Hex(background), "#123456");
 
   struct Case {
@@ -133,7 +135,7 @@ TEST_F(X11PlatformTest, ReadsThePaintedColourOfEachPixel) {
 }
 
 TEST_F(X11PlatformTest, PointsWithoutAPixelReadAsInvalidAndEndNothing) {
-  m_painter->Fill(0x12, 0x34, 0x56, 0, 0, kWidth, kHeight);
+  m_painter->Fill(MakeColorRef(0x12, 0x34, 0x56), {0, 0, kWidth, kHeight});
   const std::vector<Point> outside = {
       {-1, 0},      {0, -1},      {kWidth, 0},  {0, kHeight},   {kWidth, kHeight}, {INT_MAX, 0},
       {0, INT_MAX}, {INT_MIN, 0}, {0, INT_MIN}, {65536 + 5, 5}, {5, 65536 + 5},    {-65536 + 5, 5},
@@ -145,9 +147,9 @@ TEST_F(X11PlatformTest, PointsWithoutAPixelReadAsInvalidAndEndNothing) {
 }
 
 TEST_F(X11PlatformTest, ReadsARectangleInOneGoAndNothingBeyondTheScreen) {
-  const ColorRef background = m_painter->Fill(0x12, 0x34, 0x56, 0, 0, kWidth, kHeight);
-  const ColorRef corner = m_painter->Fill(0xAB, 0xCD, 0xEF, kWidth - 2, kHeight - 2, 2, 2);
-  const ColorRef origin = m_painter->Fill(0xFE, 0xDC, 0xBA, 0, 0, 1, 1);
+  const ColorRef background = m_painter->Fill(MakeColorRef(0x12, 0x34, 0x56), {0, 0, kWidth, kHeight});
+  const ColorRef corner = m_painter->Fill(MakeColorRef(0xAB, 0xCD, 0xEF), {kWidth - 2, kHeight - 2, 2, 2});
+  const ColorRef origin = m_painter->Fill(MakeColorRef(0xFE, 0xDC, 0xBA), {0, 0, 1, 1});
   const ColorRef X = CLR_INVALID;
   const struct {
     Rect rect;
@@ -456,7 +458,7 @@ TEST_P(X11PixelDepthTest, ReadsTheColourTheServerShows) {
   auto platform = CreateNativePlatform();
   const int colours[][3] = {{0x12, 0x34, 0x56}, {0xFF, 0x80, 0x00}, {0xFF, 0xFF, 0xFF}, {0, 0, 0}};
   for (const auto& rgb : colours) {
-    const ColorRef shown = painter.Fill(rgb[0], rgb[1], rgb[2], 0, 0, 64, 48);
+    const ColorRef shown = painter.Fill(MakeColorRef(rgb[0], rgb[1], rgb[2]), {0, 0, 64, 48});
     EXPECT_EQ(Hex(platform->ReadScreenPixel(63, 47)), Hex(shown))
         << Hex(MakeColorRef(rgb[0], rgb[1], rgb[2]));
   }

@@ -55,7 +55,7 @@ TEST(PlaceLoupe, BesideThePointMovedAcrossTheEdgesItWouldCross) {
        std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PlaceLoupe(c.at, kSide, kWidth, kHeight, c.monitor), c.placed) << c.name;
+    EXPECT_EQ(PlaceLoupe(c.at, kSide, {kWidth, kHeight}, c.monitor), c.placed) << c.name;
   }
 }
 
@@ -63,7 +63,7 @@ TEST(PlaceLoupe, EveryPlaceIsWhollyOnTheMonitorAndFreeOfTheSquare) {
   const Rect monitor{1920, -300, 800, 600};
   for (int y = monitor.top - 5; y < monitor.top + monitor.height + 5; y += 7) {
     for (int x = monitor.left - 5; x < monitor.left + monitor.width + 5; x += 7) {
-      const std::optional<Rect> placed = PlaceLoupe({x, y}, kSide, kWidth, kHeight, monitor);
+      const std::optional<Rect> placed = PlaceLoupe({x, y}, kSide, {kWidth, kHeight}, monitor);
       ASSERT_TRUE(placed) << x << "," << y;
       EXPECT_GE(placed->left, monitor.left);
       EXPECT_GE(placed->top, monitor.top);

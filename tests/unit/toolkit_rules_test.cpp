@@ -288,38 +288,14 @@ TEST(CaretRest, TheDesktopsTimeoutUnlessItIsNegative) {
   EXPECT_TRUE(caret.Blinking());
 }
 
-// The layout's lengths (the width 296, the heights 330 and 148, the centring size 300 x 374)
-// at each factor that a desktop offers.
-TEST(Sizes, LayoutLengthsStretchToTheNearestPixelHalvesAwayFromZero) {
-  struct Case {
-    double factor;
-    int layout;
-    int device;
-  };
-  const Case cases[] = {
-      {1, 296, 296},    {1, 148, 148},    {2, 296, 592},    {2, 330, 660},
-      {2, 148, 296},    {1.5, 296, 444},  {1.5, 330, 495},  {1.5, 148, 222},
-      {1.5, 297, 446},  {1.25, 330, 413}, {1.25, 374, 468}, {1.25, 148, 185},
-      {1.75, 330, 578}, {1.75, 148, 259}, {1.5, -3, -5},    {2.5, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.layout) + " at " + std::to_string(c.factor));
-    EXPECT_EQ(tk::DeviceLength(c.layout, c.factor), c.device);
-    EXPECT_EQ(tk::LayoutLength(c.device, c.factor), c.layout);
-  }
-  // A device length between two stretched ones stands for the nearer layout length.
-  EXPECT_EQ(tk::LayoutLength(221, 1.5), 147);
-  EXPECT_EQ(tk::LayoutLength(659, 2), 330);
-}
-
-// Both backends size the window by it, whatever its frame: the full and the compact view at the
-// five factors of the desktops, and odd lengths at a fractional one.
+// Both backends size the window by the layout's outer size, whatever its frame: the full and the
+// compact view at the five factors of the desktops, and odd lengths at a fractional one.
 TEST(Sizes, TheOuterSizeIsTheLayoutsStretched) {
   struct Case {
     double factor;
     int width;
     int height;
-    tk::DeviceSize outer;
+    DeviceSize outer;
   };
   const Case cases[] = {
       {1, 296, 330, {296, 330}},    {1.25, 296, 330, {370, 413}}, {1.5, 296, 330, {444, 495}},
@@ -329,7 +305,7 @@ TEST(Sizes, TheOuterSizeIsTheLayoutsStretched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
                  std::to_string(c.factor));
-    const tk::DeviceSize outer = tk::OuterDeviceSize(c.width, c.height, c.factor);
+    const DeviceSize outer = tk::OuterDeviceSize({c.width, c.height}, c.factor);
     EXPECT_EQ(outer.width, c.outer.width);
     EXPECT_EQ(outer.height, c.outer.height);
   }

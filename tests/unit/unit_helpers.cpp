@@ -69,10 +69,11 @@ Thrown Catch(const std::function<void()>& call) {
 
 namespace {
 
-std::string Quoted(std::string_view text, std::string_view rest) {
+// The text in quotes and the rest of the message, written in UTF-8.
+std::string Quoted(std::string_view text, const char* restUtf8) {
   std::string message(1, '\'');
   message += text;
-  message += Utf8ToCp1252(rest);
+  message += Utf8ToCp1252(restUtf8);
   return message;
 }
 

@@ -168,7 +168,8 @@ class HintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_form = m_toolkit.CreateForm();
-    m_form->SetBounds(100, 100, 400, 300);
+    m_form->SetPlace({100, 100});
+    m_form->Resize({400, 300});
     m_toolkit.ShowForm(*m_form);
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(*m_form); }));
   }
@@ -276,7 +277,8 @@ TEST_P(DpiChangeTest, LaysTheWindowOutAgainAtTheNewDpi) {
   const DpiChange& change = GetParam();
   tk::win32::Win32Toolkit toolkit;
   auto form = toolkit.CreateForm();
-  form->SetBounds(0, 0, 296, 330);
+  form->SetPlace({0, 0});
+  form->Resize({296, 330});
   auto panel = toolkit.CreatePanel(*form);
   panel->SetBounds(2, 80, 110, 29);
   auto label = toolkit.CreateLabel(*form);
@@ -286,9 +288,9 @@ TEST_P(DpiChangeTest, LaysTheWindowOutAgainAtTheNewDpi) {
   const int labelWidth = label->Width();
   int moveX = -1;
   int moveY = -1;
-  form->OnMouseMove = [&](tk::ShiftState, int x, int y) {
-    moveX = x;
-    moveY = y;
+  form->OnMouseMove = [&](tk::ShiftState, LocalPoint at) {
+    moveX = at.x;
+    moveY = at.y;
   };
   const HWND window = WindowOf(*form);
 
@@ -337,14 +339,15 @@ INSTANTIATE_TEST_SUITE_P(Dpi, DpiChangeTest,
 TEST(Win32Toolkit, DpiChangesKeepTheOuterSizeTheLayoutsStretched) {
   tk::win32::Win32Toolkit toolkit;
   auto form = toolkit.CreateForm();
-  form->SetBounds(40, 30, 296, 330);
+  form->SetPlace({40, 30});
+  form->Resize({296, 330});
   const HWND window = WindowOf(*form);
   int dpi = 96;
   // The system's rectangle for a window moved onto a monitor of `next` dpi.
-  const auto change = [&](int next, int layoutWidth, int layoutHeight) {
+  const auto change = [&](int next, LayoutSize layout) {
     SCOPED_TRACE(std::to_string(dpi) + " to " + std::to_string(next) + " dpi");
     const double factor = next / 96.0;
-    const tk::DeviceSize outer = tk::OuterDeviceSize(layoutWidth, layoutHeight, factor);
+    const DeviceSize outer = tk::OuterDeviceSize(layout, factor);
     SIZE asked{MulDiv(form->Width(), next, dpi), MulDiv(form->Height(), next, dpi)};
     EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, next, reinterpret_cast<LPARAM>(&asked)));
     EXPECT_EQ(asked.cx, outer.width);
@@ -358,20 +361,20 @@ TEST(Win32Toolkit, DpiChangesKeepTheOuterSizeTheLayoutsStretched) {
     const tk::Form::Rect rect = form->OuterRect();
     EXPECT_EQ((std::array<int, 4>{rect.left, rect.top, rect.width, rect.height}),
               (std::array<int, 4>{suggested.left, suggested.top, outer.width, outer.height}));
-    EXPECT_EQ(form->LayoutHeight(), layoutHeight);
+    EXPECT_EQ(form->LayoutHeight(), layout.height);
     // The compact view and back.
     form->SetHeight(148);
-    EXPECT_EQ(form->Height(), tk::DeviceLength(148, factor));
+    EXPECT_EQ(form->Height(), DeviceLength(148, factor));
     EXPECT_EQ(form->LayoutHeight(), 148);
-    form->SetHeight(layoutHeight);
+    form->SetHeight(layout.height);
     EXPECT_EQ(form->Height(), outer.height);
   };
-  for (const int next : {120, 144, 168, 192, 120, 96}) change(next, 296, 330);
+  for (const int next : {120, 144, 168, 192, 120, 96}) change(next, {296, 330});
 
   // The user drags the frame to 300 x 350 layout pixels at 144 dpi.
-  change(144, 296, 330);
+  change(144, {296, 330});
   SetWindowPos(window, nullptr, 0, 0, 450, 525, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  change(192, 300, 350);
+  change(192, {300, 350});
 }
 
 TEST(Win32Toolkit, ClipboardThatAnotherWindowHoldsCannotBeOpened) {

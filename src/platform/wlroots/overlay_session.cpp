@@ -561,7 +561,7 @@ void OverlaySession::UpdateLoupe() {
   view.position = {position.x, position.y};
   view.rest = RestProgress(m_session.StillTicks(), m_pick.captureTicks);
   const LoupePicture picture = DrawLoupe(view);
-  const std::optional<Rect> place = PlaceLoupe(sampled, view.side, picture.width, picture.height,
+  const std::optional<Rect> place = PlaceLoupe(sampled, view.side, {picture.width, picture.height},
                                                {0, 0, pixels.width, pixels.height});
   ShowLoupe(overlay, place, picture.pixels, picture.width);
 }

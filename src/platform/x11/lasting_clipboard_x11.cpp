@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr char kServing = 'o';
 constexpr char kFailed = 'e';
 // The process that serves needs to connect to the display and take the selection.
 constexpr int kAnswerTimeoutMs = 10000;
+constexpr std::chrono::milliseconds kNoTime{0};
 // A clipboard manager that does not confirm the handover in this time is not waited for.
 constexpr int kHandoverTimeoutMs = 3000;
 
@@ -41,14 +43,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Everything the peer sends until it closes its end, or until `timeoutMs` (-1: no limit).
-std::string ReadAll(int fd, int timeoutMs, bool& complete) {
+// Everything the peer sends until it closes its end, or until the timeout (none: no limit).
+std::string ReadAll(int fd, std::optional<std::chrono::milliseconds> timeout, bool& complete) {
   std::string data;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + timeout.value_or(kNoTime);
   complete = false;
   for (;;) {
     int wait = -1;
-    if (timeoutMs >= 0) {
+    if (timeout) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return data;
@@ -220,7 +222,7 @@ int RunServer(int channel) {
   close_range(4, ~0U, 0);
 
   bool complete = false;
-  const std::string text = ReadAll(channel, -1, complete);
+  const std::string text = ReadAll(channel, std::nullopt, complete);
   // The program ended without a colour to keep.
   if (!complete || text.empty()) return 0;
 
@@ -255,6 +257,7 @@ int RunServer(int channel) {
 
 class X11LastingClipboard final : public LastingClipboard {
  public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a process and its channel, made together.
   X11LastingClipboard(pid_t server, int channel) : m_server(server), m_channel(channel) {}
 
   ~X11LastingClipboard() override {
@@ -269,7 +272,7 @@ class X11LastingClipboard final : public LastingClipboard {
     std::string answer;
     bool complete = false;
     if (WriteAll(channel, utf8.data(), utf8.size()) && shutdown(channel, SHUT_WR) == 0)
-      answer = ReadAll(channel, kAnswerTimeoutMs, complete);
+      answer = ReadAll(channel, std::chrono::milliseconds(kAnswerTimeoutMs), complete);
     close(channel);
     if (!answer.empty() && answer.front() == kServing) {
       m_serving = true;

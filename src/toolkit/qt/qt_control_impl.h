@@ -10,7 +10,8 @@
 #include "toolkit/qt/qt_support.h"
 #include "toolkit/toolkit.h"
 
-// The tk::Control part that the form and the controls of the Qt backend share.
+// The tk::Element part that the form and the controls of the Qt backend share, and the
+// tk::Control part of the controls.
 namespace vermandol::tk::qt {
 
 // Qt hands the focus of a control that is being hidden to the next one of the Tab chain, as
@@ -32,14 +33,6 @@ class ControlImpl : public Interface, public ControlCore {
   ControlImpl(Toolkit& toolkit, FormImpl* form, QWidget* widget, std::optional<TColor> ownColor)
       : ControlCore(toolkit, form, widget, ownColor) {}
 
-  void SetBounds(int left, int top, int width, int height) override {
-    Widget()->setGeometry(left, top, ClampedSize(width), ClampedSize(height));
-    AfterBounds();
-  }
-  int Left() const override { return Widget()->x(); }
-  int Top() const override { return Widget()->y(); }
-  int Width() const override { return Widget()->width(); }
-  int Height() const override { return Widget()->height(); }
   void SetVisible(bool visible) override {
     if (!visible) ReleaseFocusBeforeHiding(Widget());
     Widget()->setVisible(visible);
@@ -78,8 +71,26 @@ class ControlImpl : public Interface, public ControlCore {
   }
 
  protected:
-  virtual void AfterBounds() {}
   virtual void AfterFont() {}
+};
+
+// A control on the form, in the client area's layout pixels, which are Qt's own.
+template <class Interface>
+class PlacedImpl : public ControlImpl<Interface> {
+ public:
+  using ControlImpl<Interface>::ControlImpl;
+
+  void SetBounds(int left, int top, int width, int height) override {
+    this->Widget()->setGeometry(left, top, ClampedSize(width), ClampedSize(height));
+    AfterBounds();
+  }
+  int Left() const override { return this->Widget()->x(); }
+  int Top() const override { return this->Widget()->y(); }
+  int Width() const override { return this->Widget()->width(); }
+  int Height() const override { return this->Widget()->height(); }
+
+ protected:
+  virtual void AfterBounds() {}
 };
 
 }  // namespace vermandol::tk::qt

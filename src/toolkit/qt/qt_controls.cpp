@@ -76,12 +76,12 @@ ControlCore::~ControlCore() {
   delete m_widget.data();
 }
 
-ControlCore* CoreOf(Control& control) { return dynamic_cast<ControlCore*>(&control); }
+ControlCore* CoreOf(Element& element) { return dynamic_cast<ControlCore*>(&element); }
 
-Control* ControlOf(const QWidget* widget) {
+Element* ElementOf(const QWidget* widget) {
   if (widget == nullptr) return nullptr;
   const auto* link = dynamic_cast<const WidgetLink*>(widget);
-  return link != nullptr ? dynamic_cast<Control*>(link->Core()) : nullptr;
+  return link != nullptr ? dynamic_cast<Element*>(link->Core()) : nullptr;
 }
 
 namespace {
@@ -99,10 +99,10 @@ class Themed : public Base, public WidgetLink {
   }
 };
 
-class LabelImpl final : public ControlImpl<Label> {
+class LabelImpl final : public PlacedImpl<Label> {
  public:
   LabelImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<Label>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
+      : PlacedImpl<Label>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
     auto* label = Text();
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -166,10 +166,10 @@ class EditWidget final : public Themed<QLineEdit> {
   EditImpl& Owner() const;
 };
 
-class EditImpl final : public ControlImpl<Edit> {
+class EditImpl final : public PlacedImpl<Edit> {
  public:
   EditImpl(Toolkit& toolkit, FormImpl& form, CaretRest& caret)
-      : ControlImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow), m_caret(caret) {
+      : PlacedImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow), m_caret(caret) {
     Field()->setFocusPolicy(Qt::StrongFocus);
     // Every change of the text, typed or set, passes here before anything else hears of it.
     QObject::connect(Field(), &QLineEdit::textChanged, Field(), [this] { m_text.reset(); });
@@ -231,7 +231,7 @@ class EditImpl final : public ControlImpl<Edit> {
     if (!MouseButtonOf(event.button(), button)) return;
     const QPoint at = event.position().toPoint();
     Run([&] {
-      if (OnMouseDown) OnMouseDown(button, ShiftOf(event.modifiers()), at.x(), at.y());
+      if (OnMouseDown) OnMouseDown(button, ShiftOf(event.modifiers()), {at.x(), at.y()});
     });
   }
 
@@ -350,9 +350,9 @@ void EditWidget::paintEvent(QPaintEvent* event) {
 
 // A control that raises OnClick when its widget reports a click.
 template <class Face>
-class ClickableImpl : public ControlImpl<Face> {
+class ClickableImpl : public PlacedImpl<Face> {
  public:
-  using ControlImpl<Face>::ControlImpl;
+  using PlacedImpl<Face>::PlacedImpl;
 
   void RunClick() {
     this->Run([this] {
@@ -494,10 +494,10 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
   void ApplyLook() override { Widget()->update(); }
 };
 
-class ImageImpl final : public ControlImpl<Image> {
+class ImageImpl final : public PlacedImpl<Image> {
  public:
   ImageImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<Image>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
+      : PlacedImpl<Image>(toolkit, &form, new Themed<QLabel>(form.Widget()), std::nullopt) {
     auto* label = static_cast<Themed<QLabel>*>(Widget());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->show();
@@ -549,10 +549,10 @@ class ComboWidget final : public Themed<QComboBox> {
   ComboBoxImpl& Owner() const;
 };
 
-class ComboBoxImpl final : public ControlImpl<ComboBox> {
+class ComboBoxImpl final : public PlacedImpl<ComboBox> {
  public:
   ComboBoxImpl(Toolkit& toolkit, FormImpl& form)
-      : ControlImpl<ComboBox>(toolkit, &form, new ComboWidget(form.Widget()), clWindow) {
+      : PlacedImpl<ComboBox>(toolkit, &form, new ComboWidget(form.Widget()), clWindow) {
     auto* list = List();
     list->setEditable(false);
     list->setFocusPolicy(Qt::StrongFocus);

@@ -50,9 +50,9 @@ class ControlCore : public ControlState<FormImpl> {
 };
 
 // The backend's part of a control; nullptr for a control of another toolkit.
-ControlCore* CoreOf(Control& control);
-// The control whose widget this is, or nullptr.
-Control* ControlOf(const QWidget* widget);
+ControlCore* CoreOf(Element& element);
+// The control (or form) whose widget this is, or nullptr.
+Element* ElementOf(const QWidget* widget);
 
 // Shows the form and asks for its activation, as Run does, without entering the loop.
 void ShowForm(Form& form, bool quitOnClose);

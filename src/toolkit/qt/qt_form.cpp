@@ -6,18 +6,23 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "toolkit/control_rules.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 namespace vermandol::tk::qt {
+namespace {
 
-FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr) {
+// Requests whose report Qt may still owe: a few in a row at most (a place, then a size).
+constexpr std::size_t kEchoes = 8;
+
+}  // namespace
+
+FormWidget::FormWidget(FormImpl& owner, os::WindowManagerLink* windowManager)
+    : QWidget(nullptr), m_windowManager(windowManager) {
   Link(owner);
   // System menu and close button only; the frame stays sizeable.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -25,106 +30,61 @@ FormWidget::FormWidget(FormImpl& owner) : QWidget(nullptr) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_QuitOnClose, false);
-  m_outerPos = pos();
-  m_outer = size();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  m_factor = primary != nullptr ? primary->devicePixelRatio() : 1.0;
+  m_geometry = FormGeometry(DeviceRect::At(DeviceOf(pos()), {width(), height()}));
+  m_layout = {width(), height()};
+  if (m_windowManager != nullptr) {
+    // The X window exists from the start and is placed in device pixels only: Qt neither sizes
+    // it to its contents nor places it in its own pixels when it shows it.
+    setAttribute(Qt::WA_Moved);
+    setAttribute(Qt::WA_Resized);
+    // Made on the primary monitor, where it is laid out and placed: Qt would take the screen
+    // under the widget's default place, whose factor may be another.
+    setScreen(QGuiApplication::primaryScreen());
+    winId();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
 }
 
-QRect FormWidget::Outer() const { return geometry().marginsAdded(Frame()); }
+FormWidget::~FormWidget() {
+  if (m_windowManager != nullptr && QCoreApplication::instance() != nullptr)
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
 
-QMargins FormWidget::Frame() const {
-  if (!m_everShown) return m_firstFrame;
-  if (!HasNativeWindow()) return {};
-  const QMargins frame = windowHandle()->frameMargins();
-  // Qt reads the frame only from the window manager's first configure of the mapped window
-  // on; until then the frame learnt before the showing stands.
-  if (!frame.isNull()) m_framedByQt = true;
-  return m_framedByQt ? frame : m_firstFrame;
+void FormWidget::SetLayoutWidth(int width) {
+  m_layout.width = width;
+  Apply(m_geometry.SetWidth(DeviceLength(width, ScaleFactor())));
+}
+
+void FormWidget::SetLayoutHeight(int height) {
+  m_layout.height = height;
+  Apply(m_geometry.SetHeight(DeviceLength(height, ScaleFactor())));
+}
+
+void FormWidget::SetLayoutSize(LayoutSize size) {
+  m_layout = size;
+  Apply(m_geometry.Resize(OuterDeviceSize(size, ScaleFactor())));
 }
 
 void FormWidget::LearnFrame() {
-  if (m_everShown || HeldByWindowManager()) return;
-  QMargins device;
-  if (!m_native.RequestExtents(static_cast<std::uintptr_t>(winId()), device)) return;
-  m_firstDeviceFrame = device;
-  // In Qt's pixels, rounded side by side as Qt rounds the frame it reads once shown.
-  const qreal factor = ScaleFactor();
-  m_firstFrame = QMargins(qRound(device.left() / factor), qRound(device.top() / factor),
-                          qRound(device.right() / factor), qRound(device.bottom() / factor));
-  ResizeKeeping(m_outerPos);
+  if (m_everShown || m_windowManager == nullptr) return;
+  if (const auto frame = m_windowManager->RequestFrame(NativeWindow()))
+    Apply(m_geometry.Framed(*frame));
 }
 
 void FormWidget::ShowFirst() {
-  if (m_everShown || !m_mapAt || !HasNativeWindow()) {
+  if (m_everShown || m_windowManager == nullptr) {
     show();
     return;
   }
-  m_native.MapAt(static_cast<std::uintptr_t>(internalWinId()), *m_mapAt, [this] { show(); });
-  m_mapAt.reset();
-}
-
-void FormWidget::SetOuterSize(QSize outer) {
-  m_outer = outer;
-  if (HeldByWindowManager()) {
-    m_applyOnRestore = true;
-    return;
-  }
-  ResizeKeeping(NativeRequestPending() ? m_outerPos : Outer().topLeft());
-}
-
-void FormWidget::SetOuterPosition(QPoint topLeft) {
-  m_outerPos = topLeft;
-  if (HeldByWindowManager()) {
-    m_applyOnRestore = true;
-    return;
-  }
-  ApplyOuterPosition();
+  m_windowManager->MapAt(NativeWindow(), m_geometry.ClientArea(), [this] { show(); });
 }
 
 bool FormWidget::OnScreen() const {
   if (!isVisible() || isMinimized() || !HasNativeWindow() || !windowHandle()->isExposed())
     return false;
-  return m_native.Viewable(static_cast<std::uintptr_t>(internalWinId()));
-}
-
-qreal FormWidget::ScaleFactor() const {
-  const QScreen* s = LayoutScreen();
-  return s != nullptr ? s->devicePixelRatio() : 1.0;
-}
-
-QPoint FormWidget::DeviceOf(QPoint logical) const {
-  const QPoint origin = ScreenOrigin();
-  return origin + (logical - origin) * ScaleFactor();
-}
-
-QPoint FormWidget::LogicalOf(QPoint device) const {
-  const QPoint origin = ScreenOrigin();
-  return origin + (device - origin) / ScaleFactor();
-}
-
-QRect FormWidget::DeviceOuter() const {
-  if (NativeRequestPending()) return *m_nativeAsked;
-  const QRect scaled = ScaledOuter();
-  QRect outer;
-  QPoint client;
-  if (ReadNative(outer, client) && Near(outer, scaled)) return outer;
-  return scaled;
-}
-
-QPoint FormWidget::DeviceClientOrigin() const {
-  if (NativeRequestPending()) {
-    QMargins frame;
-    if (m_native.Margins(static_cast<std::uintptr_t>(internalWinId()), frame))
-      return m_nativeAsked->topLeft() + QPoint(frame.left(), frame.top());
-  }
-  const QRect scaled = ScaledOuter();
-  QRect outer;
-  QPoint client;
-  if (ReadNative(outer, client) && Near(outer, scaled)) return client;
-  return DeviceOf(geometry().topLeft());
-}
-
-bool FormWidget::NativeRequestPending() const {
-  return m_nativeAsked && m_appliedAt && Clock::Now() - *m_appliedAt < kSettle;
+  return m_windowManager == nullptr || m_windowManager->Viewable(NativeWindow());
 }
 
 bool FormWidget::HasNativeWindow() const {
@@ -135,271 +95,172 @@ QScreen* FormWidget::LayoutScreen() const {
   return m_everShown ? screen() : QGuiApplication::primaryScreen();
 }
 
-QPoint FormWidget::ScreenOrigin() const {
-  const QScreen* s = LayoutScreen();
-  return s != nullptr ? s->geometry().topLeft() : QPoint();
+void FormWidget::Apply(const FormGeometry::Request& request) {
+  if (!request) return;
+  if (m_windowManager != nullptr && HasNativeWindow()) {
+    m_geometry.Sent(m_windowManager->Configure(NativeWindow(), *request));
+    return;
+  }
+  // Qt's nearest pixels; the geometry keeps the device pixels asked for. The frame's place
+  // is asked, as Qt puts a client area asked for beyond the screen's edge back inside it.
+  const qreal factor = ScaleFactor();
+  const DeviceMargins& frame = m_geometry.Frame();
+  m_applying = true;
+  resize(std::max(1, LayoutLength(request->width, factor)),
+         std::max(1, LayoutLength(request->height, factor)));
+  const QPoint framePlace = LogicalOf({request->left - frame.left, request->top - frame.top});
+  move(framePlace);
+  // The frame's place for Qt's window system too, where the widget's move asks for the client
+  // area's.
+  if (HasNativeWindow()) windowHandle()->setFramePosition(framePlace);
+  m_applying = false;
+  m_asked.push_back(geometry());
+  if (m_asked.size() > kEchoes) m_asked.pop_front();
+  // Qt takes the widget's geometry at once; what its window system reports later is an echo
+  // of one of these requests, or a change of its own.
+  m_geometry.Sent(++m_requests);
+  m_geometry.Configured(*request, m_requests);
+}
+
+void FormWidget::Take(const os::WindowReport& report) {
+  switch (report.kind) {
+    case os::WindowReport::Kind::ClientArea:
+      m_geometry.Configured(report.clientArea, report.serial);
+      FollowSize();
+      break;
+    case os::WindowReport::Kind::Frame:
+      Apply(m_geometry.Framed(report.frame));
+      FollowSize();
+      break;
+    case os::WindowReport::Kind::Held:
+      Apply(m_geometry.Hold(report.held));
+      FollowSize();
+      break;
+    case os::WindowReport::Kind::Mapped:
+      m_geometry.Mapped();
+      break;
+    case os::WindowReport::Kind::Hints:
+      // The window manager may have rounded the size by Qt's steps, in a report still to come:
+      // the size is asked again without them, where the window is then.
+      if (!m_geometry.HeldByWindowManager())
+        m_geometry.Sent(
+            m_windowManager->ConfigureSize(NativeWindow(), m_geometry.ClientArea().Size()));
+      break;
+  }
+}
+
+void FormWidget::FollowSize() {
+  if (m_geometry.HeldByWindowManager()) return;
+  const qreal factor = ScaleFactor();
+  const DeviceSize size = m_geometry.Outer().Size();
+  if (OuterDeviceSize(m_layout, factor) != size) m_layout = LayoutSizeOf(size, factor);
 }
 
 void FormWidget::FollowScreen() {
-  if (!m_everShown || m_rescalePending) return;
-  m_rescalePending = true;
-  // Judged once the events at hand are handled: while the window manager frames the window,
-  // Qt may count it on another screen for a configure or two and then take it back.
-  QTimer::singleShot(0, this, [this] {
-    m_rescalePending = false;
-    if (ScaleFactor() == m_laidOutFactor) return;
-    // While a request of ours is being carried out (the first framing among them), Qt's
-    // geometry may be one it has not renewed for the new screen, or a passing one of the
-    // reparenting: the place asked for, in device pixels, stands. Later a move is the user's.
-    const QPoint asked = m_laidOutOrigin + (m_outerPos - m_laidOutOrigin) * m_laidOutFactor;
-    const bool settling = m_appliedAt && Clock::Now() - *m_appliedAt < kSettle;
-    m_laidOutFactor = ScaleFactor();
-    m_laidOutOrigin = ScreenOrigin();
-    if (HeldByWindowManager()) {
-      m_applyOnRestore = true;
-      return;
-    }
-    ResizeKeeping(settling ? LogicalOf(asked) : Outer().topLeft());
-  });
+  if (!m_everShown || screen() == nullptr) return;
+  const qreal factor = screen()->devicePixelRatio();
+  if (factor == m_factor) return;
+  m_factor = factor;
+  Apply(m_geometry.Resize(OuterDeviceSize(m_layout, factor)));
 }
 
-QRect FormWidget::ScaledOuter() const {
-  QRect scaled(DeviceOf(Outer().topLeft()), Outer().size() * ScaleFactor());
-  if (ScaleFactor() == 1.0) return scaled;
-  const QSize asked = DeviceSizeAsked();
-  const int slack = 2 * static_cast<int>(std::ceil(ScaleFactor()));
-  if (std::abs(scaled.width() - asked.width()) <= slack &&
-      std::abs(scaled.height() - asked.height()) <= slack)
-    scaled.setSize(asked);
-  return scaled;
+QPoint FormWidget::LogicalOf(DevicePoint device) const {
+  const QScreen* s = LayoutScreen();
+  const QPoint origin = s != nullptr ? s->geometry().topLeft() : QPoint();
+  return origin + (QPoint(device.x, device.y) - origin) / ScaleFactor();
 }
 
-QSize FormWidget::DeviceSizeAsked() const {
-  const DeviceSize outer = OuterDeviceSize(m_outer.width(), m_outer.height(), ScaleFactor());
-  return {outer.width, outer.height};
+DevicePoint FormWidget::DeviceOf(QPoint logical) const {
+  const QScreen* s = LayoutScreen();
+  const QPoint origin = s != nullptr ? s->geometry().topLeft() : QPoint();
+  const QPoint device = origin + (logical - origin) * ScaleFactor();
+  return {device.x(), device.y()};
 }
 
-bool FormWidget::PlacedAsAsked() const {
-  const bool inQt = Outer().topLeft() == m_outerPos;
-  const qreal factor = ScaleFactor();
-  if (factor == 1.0) return inQt;
-  QRect outer;
-  QPoint client;
-  const bool read = ReadNative(outer, client);
-  const bool inDevice = read && outer.topLeft() == DeviceOf(m_outerPos);
-  // At a fractional factor not every device pixel has a place in Qt's pixels, and a window
-  // placed in device pixels (as the first map places it) may have none in Qt's.
-  if (factor != std::floor(factor)) return inQt || inDevice;
-  return inQt && (!read || inDevice);
-}
-
-bool FormWidget::SizeAsAsked() const {
-  if (ScaleFactor() == 1.0) return Outer().size() == m_outer;
-  QRect outer;
-  QPoint client;
-  if (ReadNative(outer, client)) return outer.size() == DeviceSizeAsked();
-  return Outer().size() == m_outer;
-}
-
-bool FormWidget::Near(const QRect& native, const QRect& scaled) const {
-  if (HeldByWindowManager()) return true;
-  const qreal factor = ScaleFactor();
-  const int slack = factor == 1.0 ? 0 : 2 * static_cast<int>(std::ceil(factor));
-  return std::abs(native.x() - scaled.x()) <= slack && std::abs(native.y() - scaled.y()) <= slack &&
-         std::abs(native.width() - scaled.width()) <= slack &&
-         std::abs(native.height() - scaled.height()) <= slack;
-}
-
-bool FormWidget::ReadNative(QRect& outer, QPoint& client) const {
-  return m_everShown && HasNativeWindow() &&
-         m_native.Read(static_cast<std::uintptr_t>(internalWinId()), outer, client);
-}
-
-bool FormWidget::HeldByWindowManager() const {
+bool FormWidget::HeldByQt() const {
   return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
 }
 
-void FormWidget::ResizeKeeping(QPoint frameTopLeft) {
-  m_frame = Frame();
-  if (m_everShown && PlaceNatively(QRect(DeviceOf(frameTopLeft), DeviceSizeAsked()))) {
-    m_outerPos = frameTopLeft;
-    m_appliedAt = Clock::Now();
-    return;
-  }
-  m_applying = true;
-  const QSize client(std::max(1, m_outer.width() - m_frame.left() - m_frame.right()),
-                     std::max(1, m_outer.height() - m_frame.top() - m_frame.bottom()));
-  if ((m_everShown || !m_firstFrame.isNull()) && HasNativeWindow()) {
-    // The client area's own place, inside the frame: a request for the frame's place that
-    // equals the client area's present one is taken by openbox for an old client fault and
-    // ignored, and a window mapped where its frame belongs would stay there.
-    setGeometry(QRect(frameTopLeft + QPoint(m_frame.left(), m_frame.top()), client));
-    if (ScaleFactor() != 1.0 && m_everShown) {
-      // Qt's frame sides are rounded to its device-independent pixels (a side of 1 pixel
-      // counts 2 at a scale of 2): the frame's own place follows, which Qt offsets by the
-      // sides in device pixels.
-      windowHandle()->setFramePosition(frameTopLeft);
-    } else if (ScaleFactor() != 1.0) {
-      // Not mapped yet: the client area's exact place and size in device pixels, which the
-      // map keeps. Qt's window takes the widget's geometry now, or the showing would ask for
-      // it again after this.
-      windowHandle()->setGeometry(geometry());
-      const QMargins& f = m_firstDeviceFrame;
-      const QRect exact(DeviceOf(frameTopLeft) + QPoint(f.left(), f.top()),
-                        DeviceSizeAsked().shrunkBy(f));
-      if (m_native.PlaceUnmapped(static_cast<std::uintptr_t>(internalWinId()), exact))
-        m_mapAt = exact;
-    }
-  } else {
-    resize(client);
-  }
-  m_applying = false;
-  m_outerPos = frameTopLeft;
-  if (m_everShown) m_appliedAt = Clock::Now();
-}
-
-bool FormWidget::PlaceNatively(const QRect& outer) {
-  // At a factor of 1 Qt's pixels are the device's and Qt places the window exactly itself.
-  if (ScaleFactor() == 1.0 || !HasNativeWindow() ||
-      !m_native.PlaceOuter(static_cast<std::uintptr_t>(internalWinId()), outer))
-    return false;
-  m_nativeAsked = outer;
-  return true;
-}
-
-void FormWidget::ApplyOuterPosition() {
-  const QPoint target = m_outerPos;
-  if (m_everShown) {
-    QRect now;
-    QPoint client;
-    // The size a request still under way gives it, else the one it has.
-    const QSize size = NativeRequestPending()    ? m_nativeAsked->size()
-                       : ReadNative(now, client) ? now.size()
-                                                 : DeviceSizeAsked();
-    if (PlaceNatively(QRect(DeviceOf(target), size))) {
-      m_appliedAt = Clock::Now();
-      return;
-    }
-  }
-  m_applying = true;
-  if (!m_everShown && HasNativeWindow()) {
-    // No frame yet: the client area stands where the frame will (put right once shown).
-    setGeometry(QRect(target, size()));
-  } else {
-    // QWidget::move places the frame where the frame is known; the window's own frame
-    // position makes the window system place the frame, not the client area, where it is not.
-    move(target);
-    if (HasNativeWindow()) windowHandle()->setFramePosition(target);
-  }
-  m_applying = false;
-  m_outerPos = target;
-  if (m_everShown) m_appliedAt = Clock::Now();
-}
-
-void FormWidget::FollowGeometry(QEvent::Type type) {
-  if (type == QEvent::Show && !m_everShown) {
-    m_laidOutFactor = ScaleFactor();
-    m_laidOutOrigin = ScreenOrigin();
-    m_everShown = true;
-    // A frame published after the window manager's last move of the window comes with no
-    // geometry event: it is followed once Qt has read it.
-    if (HasNativeWindow())
-      m_native.WatchExtents(static_cast<std::uintptr_t>(internalWinId()), [this] {
-        QTimer::singleShot(0, this, [this] { FollowGeometry(QEvent::None); });
-      });
-    // What was asked before the showing (the activation's sizes among it) stands while the
-    // window manager frames the window.
-    m_appliedAt = Clock::Now();
-  }
-  m_native.Invalidate();
-  // Before the first showing only the setters place the window; a size reported at a new
-  // factor is not the user's.
-  if (m_applying || !m_everShown || m_rescalePending) return;
+void FormWidget::FollowQt(QEvent::Type type) {
+  // Before the first showing only the program places the window.
+  if (m_applying || !m_everShown) return;
   if (type == QEvent::WindowStateChange) {
-    if (HeldByWindowManager()) return;
-    // Given back. Qt reports the state before the geometry, so the normal geometry and frame
-    // kept are what the window manager restores, and they are adopted as they come.
-    if (m_applyOnRestore) ApplyOnceRestored();
+    // Qt alone leaves a window that it gives back as large as it was held.
+    Apply(m_geometry.Hold(HeldByQt(), true));
+    FollowSize();
     return;
   }
-  if (HeldByWindowManager()) return;
-  if (m_applyOnRestore) {
-    ApplyOnceRestored();
-    return;
-  }
-  if (m_frame.isNull() && !Frame().isNull()) {
-    // The first frame. Not before the window is on screen: a window manager still taking the
-    // window in (its frame already known) may drop the request; the exposure comes back here.
-    if (!HasNativeWindow() || !windowHandle()->isExposed()) return;
-    // Once Qt has finished placing the window: a resize in the middle of showing it would
-    // undo the frame position that Qt is about to apply.
-    if (!m_adaptPending) {
-      m_adaptPending = true;
-      const QPoint target = m_outerPos;
-      QTimer::singleShot(0, this, [this, target] {
-        m_adaptPending = false;
-        if (m_frame.isNull() && !HeldByWindowManager()) ResizeKeeping(target);
-      });
+  const qreal factor = ScaleFactor();
+  if (HasNativeWindow()) {
+    const QMargins sides = windowHandle()->frameMargins();
+    const DeviceMargins frame{DeviceLength(sides.left(), factor), DeviceLength(sides.top(), factor),
+                              DeviceLength(sides.right(), factor),
+                              DeviceLength(sides.bottom(), factor)};
+    if (frame != m_geometry.Frame()) {
+      Apply(m_geometry.Framed(frame));
+      FollowSize();
     }
+  }
+  if (type != QEvent::Move && type != QEvent::Resize) return;
+  const QRect client = geometry();
+  // Qt places the frame in its own pixels and the client area inside it by the frame's sides in
+  // the device's: an echo may lie a pixel off what was asked.
+  const auto near = [&client](const QRect& asked) {
+    return std::abs(asked.x() - client.x()) <= 1 && std::abs(asked.y() - client.y()) <= 1 &&
+           std::abs(asked.width() - client.width()) <= 1 &&
+           std::abs(asked.height() - client.height()) <= 1;
+  };
+  const auto echo = std::find_if(m_asked.begin(), m_asked.end(), near);
+  if (echo != m_asked.end()) {
+    // Reports of earlier requests can come no more.
+    m_asked.erase(m_asked.begin(), echo);
     return;
   }
-  // A frame that the window manager changes later (a restored window, another theme) is
-  // its own; the outer geometry follows it.
-  const bool frameChanged = Frame() != m_frame;
-  m_frame = Frame();
-  if (m_appliedAt && Clock::Now() - *m_appliedAt < kSettle) {
-    // The window system may still report a geometry from before our last request (the
-    // window manager's own configure while it frames the window): what we asked for stands.
-    if (!m_reapplyPending && (!SizeAsAsked() || !PlacedAsAsked())) {
-      m_reapplyPending = true;
-      QTimer::singleShot(0, this, [this] {
-        m_reapplyPending = false;
-        if (HeldByWindowManager()) return;
-        if (!SizeAsAsked() || !PlacedAsAsked()) {
-          // Putting back what was asked does not lengthen the time given to the window
-          // system: at a fractional scale Qt's rounding may never meet the request exactly,
-          // and each try would start another round.
-          const auto appliedAt = m_appliedAt;
-          ResizeKeeping(m_outerPos);
-          m_appliedAt = appliedAt;
-        }
-      });
-    }
-  } else if (frameChanged) {
-    // openbox moves the client area before it publishes the new frame (a restore from
-    // maximized): what was adopted with the old frame is off by the difference of the two.
-    m_outerPos = Outer().topLeft();
-    m_outer = Outer().size();
-  } else if (type == QEvent::Move) {
-    m_outerPos = Outer().topLeft();
-  } else if (type == QEvent::Resize) {
-    m_outer = Outer().size();
+  m_asked.clear();
+  // Qt's pixels are the nearest to the device's: a move takes only the place from them, a
+  // resize only the size.
+  DeviceRect clientArea = m_geometry.ClientArea();
+  if (type == QEvent::Move) {
+    const DevicePoint place = DeviceOf(client.topLeft());
+    clientArea.left = place.x;
+    clientArea.top = place.y;
+  } else {
+    clientArea.width = DeviceLength(client.width(), factor);
+    clientArea.height = DeviceLength(client.height(), factor);
   }
+  m_geometry.Configured(clientArea, m_requests);
+  FollowSize();
 }
 
-void FormWidget::ApplyOnceRestored() {
-  if (Frame() != m_frame) return;
-  m_applyOnRestore = false;
-  ResizeKeeping(m_outerPos);
+bool FormWidget::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t" || !HasNativeWindow()) return false;
+  if (const auto report = m_windowManager->Read(NativeWindow(), message)) Take(*report);
+  return false;
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle()) FollowGeometry(QEvent::Expose);
+  if (event->type() == QEvent::Expose && watched == windowHandle()) FollowQt(QEvent::Expose);
   return QWidget::eventFilter(watched, event);
 }
 
 bool FormWidget::event(QEvent* event) {
-  // The native window's exposure (its map) is not a widget event.
-  if (event->type() == QEvent::Show && !m_everShown && windowHandle() != nullptr)
+  // Without an X server the frame is Qt's, known once the native window is exposed, which is
+  // not a widget event.
+  if (event->type() == QEvent::Show && !m_everShown && windowHandle() != nullptr &&
+      m_windowManager == nullptr)
     windowHandle()->installEventFilter(this);
   const bool result = QWidget::event(event);
   switch (event->type()) {
     case QEvent::Show:
+      if (!m_everShown) {
+        m_everShown = true;
+        if (m_windowManager == nullptr) m_geometry.Mapped();
+      }
+      [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::WindowActivate:
     case QEvent::WindowStateChange:
-      FollowGeometry(event->type());
+      if (m_windowManager == nullptr) FollowQt(event->type());
       break;
     case QEvent::ScreenChangeInternal:
       FollowScreen();
@@ -431,7 +292,7 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 std::unique_ptr<FormImpl> FormImpl::Create(Toolkit& toolkit) {
   auto form = std::make_unique<FormImpl>(toolkit);
-  auto* widget = new FormWidget(*form);
+  auto* widget = new FormWidget(*form, dynamic_cast<QtToolkit&>(toolkit).WindowManager());
   form->AttachWidget(widget);
   return form;
 }
@@ -457,19 +318,6 @@ void FormImpl::UpdateTabChain() {
   }
 }
 
-void FormImpl::SetBounds(int left, int top, int width, int height) {
-  Window()->SetOuterPosition(Window()->LogicalOf(QPoint(left, top)));
-  Window()->SetOuterSize(QSize(width, height));
-}
-
-int FormImpl::Left() const { return Window()->DeviceOuter().x(); }
-int FormImpl::Top() const { return Window()->DeviceOuter().y(); }
-int FormImpl::Width() const { return Window()->DeviceOuter().width(); }
-int FormImpl::Height() const { return Window()->DeviceOuter().height(); }
-Form::Rect FormImpl::OuterRect() const {
-  const QRect outer = Window()->DeviceOuter();
-  return {outer.x(), outer.y(), outer.width(), outer.height()};
-}
 int FormImpl::LayoutHeight() const { return LayoutLength(Height(), Window()->ScaleFactor()); }
 
 void FormImpl::SetVisible(bool visible) {
@@ -506,28 +354,6 @@ void FormImpl::SetCaption(const std::string& caption) {
   Window()->setWindowTitle(FromCp(caption));
 }
 
-void FormImpl::SetLeft(int left) {
-  QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
-  device.setX(left);
-  Window()->SetOuterPosition(Window()->LogicalOf(device));
-}
-
-void FormImpl::SetTop(int top) {
-  QPoint device = Window()->DeviceOf(Window()->RequestedOuterPosition());
-  device.setY(top);
-  Window()->SetOuterPosition(Window()->LogicalOf(device));
-}
-
-void FormImpl::SetWidth(int width) {
-  Window()->SetOuterSize(QSize(width, Window()->RequestedOuterSize().height()));
-}
-
-void FormImpl::SetHeight(int height) {
-  Window()->SetOuterSize(QSize(Window()->RequestedOuterSize().width(), height));
-}
-
-int FormImpl::ClientOriginX() const { return Window()->DeviceClientOrigin().x(); }
-int FormImpl::ClientOriginY() const { return Window()->DeviceClientOrigin().y(); }
 std::uintptr_t FormImpl::NativeHandle() { return static_cast<std::uintptr_t>(Window()->winId()); }
 void FormImpl::Close() { Window()->close(); }
 bool FormImpl::OnScreen() const { return Window()->OnScreen(); }
@@ -570,7 +396,7 @@ void FormImpl::RunClose() {
 void FormImpl::RunMouseMove(const QMouseEvent& event) {
   const QPoint at = event.position().toPoint();
   Run([&] {
-    if (OnMouseMove) OnMouseMove(ShiftOf(event.modifiers()), at.x(), at.y());
+    if (OnMouseMove) OnMouseMove(ShiftOf(event.modifiers()), {at.x(), at.y()});
   });
 }
 
@@ -579,7 +405,7 @@ void FormImpl::RunMouseUp(const QMouseEvent& event) {
   if (!MouseButtonOf(event.button(), button)) return;
   const QPoint at = event.position().toPoint();
   Run([&] {
-    if (OnMouseUp) OnMouseUp(button, ShiftOf(event.modifiers()), at.x(), at.y());
+    if (OnMouseUp) OnMouseUp(button, ShiftOf(event.modifiers()), {at.x(), at.y()});
   });
 }
 

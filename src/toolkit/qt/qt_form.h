@@ -1,19 +1,18 @@
 #pragma once
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 #include <QWidget>
-#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "runtime/clock.h"
+#include "platform/x11/window_manager_link.h"
+#include "toolkit/form_geometry.h"
 #include "toolkit/qt/qt_control_impl.h"
-#include "toolkit/qt/qt_native_frame.h"
 
 class QMouseEvent;
 class QScreen;
@@ -21,32 +20,33 @@ class QScreen;
 // The form of the Qt backend: the window, its geometry in device pixels, and its events.
 namespace vermandol::tk::qt {
 
-class FormWidget final : public QWidget, public WidgetLink {
+// The window. Its geometry is a FormGeometry in device pixels; this class only carries the
+// geometry's requests to the window system and its reports back. On X11 both go through the
+// window manager link on Qt's own connection: requests as configures of the client area in
+// device pixels, reports from the window's own events. Without an X server (another Qt
+// platform) Qt places the window in its own pixels, and reports what it did.
+class FormWidget final : public QWidget, public WidgetLink, public QAbstractNativeEventFilter {
  public:
-  explicit FormWidget(FormImpl& owner);
+  FormWidget(FormImpl& owner, os::WindowManagerLink* windowManager);
+  FormWidget(const FormWidget&) = delete;
+  FormWidget& operator=(const FormWidget&) = delete;
+  ~FormWidget() override;
 
-  // Outer geometry in Qt's device-independent pixels: the frame's once the window has been
-  // shown, the client area's before (the window manager has not framed it yet).
-  QRect Outer() const;
-  // Frame and title bar around the client area; zero until the window manager has framed the
-  // window, and without a window manager. Asked of the native window: the widget's own record
-  // of it is renewed only by a move, and a frame that arrives after the window manager's last
-  // move would go unseen.
-  QMargins Frame() const;
+  const FormGeometry& Geometry() const { return m_geometry; }
+  bool PlacedByX11() const { return m_windowManager != nullptr; }
+  // The program's changes: the geometry's, the size's in layout pixels as well, carried out.
+  void SetLeft(int left) { Apply(m_geometry.SetLeft(left)); }
+  void SetTop(int top) { Apply(m_geometry.SetTop(top)); }
+  void SetPlace(DevicePoint topLeft) { Apply(m_geometry.Place(topLeft)); }
+  void SetLayoutWidth(int width);
+  void SetLayoutHeight(int height);
+  void SetLayoutSize(LayoutSize size);
+
   // Before the first showing: the frame that the window manager will draw, so that the window
-  // is mapped where and as large as it stays. Without an answer the frame is taken in once the
-  // window is shown, and the client area gives way then.
-  // On a scaled screen the client area is placed in device pixels, in which Qt's own pixels
-  // give a frame side of one device pixel no exact place.
+  // is mapped where and as large as it stays.
   void LearnFrame();
-  // Shows the window; the first time, mapped where LearnFrame placed it.
+  // Shows the window; the first time, mapped where the geometry has it.
   void ShowFirst();
-  void SetOuterSize(QSize outer);
-  void SetOuterPosition(QPoint topLeft);
-  // What the program asked for, followed by the user's moves and resizes: a frame that is
-  // still being applied does not leak into a change of the other coordinate.
-  QSize RequestedOuterSize() const { return m_outer; }
-  QPoint RequestedOuterPosition() const { return m_outerPos; }
   bool Activated() const { return m_activated; }
   // A window manager unmaps a window that it iconifies or that lies on another virtual desktop,
   // and Qt follows the window's own map state; the X server knows the rest (a frame unmapped
@@ -57,18 +57,12 @@ class FormWidget final : public QWidget, public WidgetLink {
   void ActivateOnce();
   void SetQuitOnClose(bool quit) { m_quitOnClose = quit; }
   // The factor of the monitor the window is laid out for: the primary one's until the window
-  // is first shown (it is placed there), then that of the screen Qt has it on.
-  qreal ScaleFactor() const;
+  // is first shown (it is placed there), then that of the screen Qt has it on. Taken when Qt
+  // says that the screen changed: until Qt has read the server's report of a move, the screen
+  // it has the window on may be the one it stood on before.
+  qreal ScaleFactor() const { return m_factor; }
 
-  // Device pixels of the screen and Qt's device-independent ones: each screen keeps its
-  // top-left corner in both and scales from there by its factor.
-  QPoint DeviceOf(QPoint logical) const;
-  QPoint LogicalOf(QPoint device) const;
-  // The outer rectangle and the client area's origin in device pixels. Qt's own geometry
-  // follows a request of the program at once, the X server's only once the window manager has
-  // carried it out; the server's is taken when it is Qt's but for Qt's rounding of a scaled frame.
-  QRect DeviceOuter() const;
-  QPoint DeviceClientOrigin() const;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -79,84 +73,46 @@ class FormWidget final : public QWidget, public WidgetLink {
 
  private:
   bool HasNativeWindow() const;
+  std::uintptr_t NativeWindow() const { return static_cast<std::uintptr_t>(internalWinId()); }
   // Before the first showing Qt takes the screen under the layout's position, which may be
   // another than the one the window will be centred on.
   QScreen* LayoutScreen() const;
-  QPoint ScreenOrigin() const;
-  // Qt keeps a window's device size when it moves to a screen of another factor, which leaves
-  // it too small or too large for its layout: once Qt has reported the geometry at the new
-  // factor, the layout's outer size is applied again where the window now stands.
-  void FollowScreen();
-  // Qt's geometry in device pixels. On a scaled screen its size is the one asked for when it is
-  // that but for Qt's rounding to its own pixels: the X server may not have carried out the
-  // request yet.
-  QRect ScaledOuter() const;
-  // The outer size asked for, in device pixels of the window's screen.
-  QSize DeviceSizeAsked() const;
-  // Compared in device pixels where the X server tells them: Qt's device-independent ones
-  // round a fitted size away at a fractional scale or with a frame side of odd width.
-  bool SizeAsAsked() const;
-  // The outer position asked for, in Qt's pixels and, at a whole factor, in the X server's
-  // device pixels too: there Qt's pixels hide a window a device pixel off its place.
-  bool PlacedAsAsked() const;
-  // Within what Qt's rounding of each side of the frame and of the client area can make. A
-  // maximized window has no request of the program pending, and Qt keeps the normal frame's
-  // sides around it (a frame beyond the screen): there the X server's geometry is the one.
-  bool Near(const QRect& native, const QRect& scaled) const;
-  bool ReadNative(QRect& outer, QPoint& client) const;
-  // Maximized or full screen: the window manager places and sizes the window; the normal
-  // geometry is kept for when it gives the window back.
-  bool HeldByWindowManager() const;
-  // The client area takes what the outer size leaves inside the frame; the frame stays where it
-  // is (a resize alone lets some window systems move it).
-  void ResizeKeeping(QPoint frameTopLeft);
-  void ApplyOuterPosition();
-  // On a scaled screen, the outer rectangle in device pixels is asked of the X server itself:
-  // Qt's own pixels reach neither every place nor every size, and each request of Qt's with
-  // its rounded size would show for a moment. False where Qt places the window.
-  bool PlaceNatively(const QRect& outer);
-  // Until the window manager has carried out such a request and Qt has read the outcome, Qt's
-  // geometry and the server's may be the old ones: what was asked is what the window reads
-  // back meanwhile.
-  bool NativeRequestPending() const;
-  // The window manager's frame becomes known only after the window is shown: the outer size
-  // and position asked for stay, and the client area gives way. Otherwise a move or a resize
-  // is the user's (or the program's) and becomes the new outer geometry. A maximized window is
-  // the window manager's: nothing is adopted from it and nothing is put back against it.
-  void FollowGeometry(QEvent::Type type);
-  // What the program asked for while the window was maximized is applied once the normal
-  // frame is back: placed with the maximized frame, the window would stand off by its border.
-  void ApplyOnceRestored();
 
-  static constexpr std::chrono::milliseconds kSettle{500};
+  // A request of the geometry, to the window system.
+  void Apply(const FormGeometry::Request& request);
+  // A report of the X server.
+  void Take(const os::WindowReport& report);
+  // The layout's size follows a size that the user (or the window manager) gave the window,
+  // for a later change of factor.
+  void FollowSize();
+  // Qt keeps a window's device size when it moves to a screen of another factor, which leaves
+  // it too small or too large for its layout: the layout's size is asked again at the new
+  // factor, where the window stands.
+  void FollowScreen();
+
+  // Without an X server. Device pixels of the screen and Qt's device-independent ones: each
+  // screen keeps its top-left corner in both and scales from there by its factor.
+  QPoint LogicalOf(DevicePoint device) const;
+  DevicePoint DeviceOf(QPoint logical) const;
+  // What Qt reports of the window (its geometry, frame, state) when it is not what was asked.
+  void FollowQt(QEvent::Type type);
+  // The window manager places and sizes the window itself.
+  bool HeldByQt() const;
 
   FormImpl& Owner() const;
 
-  QPoint m_outerPos;
-  QSize m_outer;
-  QMargins m_frame;
-  QMargins m_firstFrame;
-  QMargins m_firstDeviceFrame;
-  // The client area in device pixels that the first map keeps, on a scaled screen.
-  std::optional<QRect> m_mapAt;
-  // The outer rectangle last asked of the X server in device pixels (see PlaceNatively).
-  std::optional<QRect> m_nativeAsked;
-  mutable bool m_framedByQt = false;
+  os::WindowManagerLink* m_windowManager;
+  FormGeometry m_geometry;
+  LayoutSize m_layout;
+  // The client areas that Qt was asked for in its own pixels: its window system reports some of
+  // them after the next request was made, which are no change of its own.
+  std::deque<QRect> m_asked;
+  std::uint32_t m_requests = 0;
+  qreal m_factor = 1.0;
   bool m_everShown = false;
   bool m_applying = false;
-  bool m_adaptPending = false;
-  bool m_reapplyPending = false;
-  bool m_rescalePending = false;
-  // The factor and the screen origin of the pixels that m_outerPos is in.
-  qreal m_laidOutFactor = 1.0;
-  QPoint m_laidOutOrigin;
-  // The program asked for a geometry while the window manager held the window.
-  bool m_applyOnRestore = false;
-  // When the program last asked for an outer geometry, once shown.
-  std::optional<Clock::TimePoint> m_appliedAt;
   bool m_activated = false;
   bool m_quitOnClose = false;
-  mutable NativeFrame m_native;
 };
 
 class FormImpl final : public ControlImpl<Form> {
@@ -179,13 +135,19 @@ class FormImpl final : public ControlImpl<Form> {
 
   // Positions are device pixels of the screen; sizes set are the layout's, stretched by the
   // desktop's scale factor; what is read back is device pixels (see toolkit.h).
-  void SetBounds(int left, int top, int width, int height) override;
-  int Left() const override;
-  int Top() const override;
-  int Width() const override;
-  int Height() const override;
-  Rect OuterRect() const override;
+  void SetPlace(DevicePoint topLeft) override { Window()->SetPlace(topLeft); }
+  void Resize(LayoutSize size) override { Window()->SetLayoutSize(size); }
+  void SetLeft(int left) override { Window()->SetLeft(left); }
+  void SetTop(int top) override { Window()->SetTop(top); }
+  void SetWidth(int width) override { Window()->SetLayoutWidth(width); }
+  void SetHeight(int height) override { Window()->SetLayoutHeight(height); }
+  int Left() const override { return OuterRect().left; }
+  int Top() const override { return OuterRect().top; }
+  int Width() const override { return OuterRect().width; }
+  int Height() const override { return OuterRect().height; }
+  Rect OuterRect() const override { return Window()->Geometry().Outer(); }
   int LayoutHeight() const override;
+  DevicePoint ClientOrigin() const override { return Window()->Geometry().ClientArea().TopLeft(); }
   void SetVisible(bool visible) override;
   bool Visible() const override { return Window()->isVisible(); }
   void SetTabOrder(int) override {}
@@ -197,12 +159,6 @@ class FormImpl final : public ControlImpl<Form> {
 
   void SetCaption(const std::string& caption) override;
   std::string Caption() const override { return m_caption; }
-  void SetLeft(int left) override;
-  void SetTop(int top) override;
-  void SetWidth(int width) override;
-  void SetHeight(int height) override;
-  int ClientOriginX() const override;
-  int ClientOriginY() const override;
   std::uintptr_t NativeHandle() override;
   void Close() override;
   bool OnScreen() const override;

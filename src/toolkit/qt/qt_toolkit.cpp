@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_toolkit.h"
 
+#include <QtGui/qguiapplication_platform.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -180,6 +182,11 @@ QtToolkit::QtToolkit(int& argc, char** argv) {
   m_title = ToCp(QCoreApplication::applicationName());
   m_keyPreview = std::make_unique<KeyPreview>(*this);
   QCoreApplication::instance()->installEventFilter(m_keyPreview.get());
+  // The windows' events arrive on Qt's connection, and only its requests' numbers compare with
+  // them: the window manager link works on it rather than on a connection of its own.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      x11 != nullptr && x11->connection() != nullptr)
+    m_windowManager = std::make_unique<os::WindowManagerLink>(x11->connection());
 }
 
 QtToolkit::~QtToolkit() = default;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/window_manager_link.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/qt/qt_caret.h"
 #include "toolkit/toolkit.h"
@@ -90,6 +91,9 @@ class QtToolkit final : public Toolkit {
   int Run(Form& mainForm) override;
 
   QtClipboard& QtClipboardObject() { return m_clipboard; }
+  // The window manager's side of the windows, on Qt's own X11 connection; none on another Qt
+  // platform.
+  os::WindowManagerLink* WindowManager() const { return m_windowManager.get(); }
 
  protected:
   void ShowMessageBox(const MessageBoxRequest& request) override;
@@ -98,6 +102,7 @@ class QtToolkit final : public Toolkit {
   std::unique_ptr<QApplication> m_application;
   std::unique_ptr<QTranslator> m_qtTranslation;
   std::unique_ptr<QObject> m_keyPreview;
+  std::unique_ptr<os::WindowManagerLink> m_windowManager;
   QtCaretRest m_caret;
   std::string m_title;
   QtClipboard m_clipboard;

@@ -112,7 +112,7 @@ void RegisterClasses() {
   (void)registered;
 }
 
-ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, Control& self,
+ControlCore::ControlCore(Toolkit& toolkit, FormImpl* form, Element& self,
                          std::optional<TColor> color)
     : ControlState(toolkit, form, color), m_self(self) {
   if (m_form != nullptr) m_creationIndex = m_form->AddChild(this);
@@ -196,6 +196,7 @@ HBRUSH ControlCore::PrepareColors(HDC dc) {
 
 void ControlCore::LookChanged() { Invalidate(); }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the layout's SetBounds.
 void ControlCore::SetBoundsCore(int left, int top, int width, int height) {
   m_left = left;
   m_top = top;
@@ -248,12 +249,12 @@ ShiftState CurrentShift() {
   return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
 }
 
-HWND WindowOf(Control& control) {
-  auto* core = dynamic_cast<ControlCore*>(&control);
+HWND WindowOf(Element& element) {
+  auto* core = dynamic_cast<ControlCore*>(&element);
   return core != nullptr ? core->Hwnd() : nullptr;
 }
 
-Control* ControlOf(HWND window) {
+Element* ElementOf(HWND window) {
   ControlCore* core = CoreOf(window);
   return core != nullptr ? &core->Self() : nullptr;
 }

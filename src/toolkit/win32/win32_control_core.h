@@ -45,11 +45,11 @@ LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 // every backend's controls keep.
 class ControlCore : public ControlState<FormImpl> {
  public:
-  ControlCore(Toolkit& toolkit, FormImpl* form, Control& self, std::optional<TColor> color);
+  ControlCore(Toolkit& toolkit, FormImpl* form, Element& self, std::optional<TColor> color);
   virtual ~ControlCore();
 
   Toolkit& Kit() const { return m_toolkit; }
-  Control& Self() const { return m_self; }
+  Element& Self() const { return m_self; }
   // The form whose hints this window's mouse and keys drive: the form itself for the form.
   virtual FormImpl* HintHost() { return m_form; }
   HWND Hwnd() const { return m_hwnd; }
@@ -108,7 +108,7 @@ class ControlCore : public ControlState<FormImpl> {
   void SetHintCore(const std::string& hint);
   void SetTabOrderCore(int order) { m_tabOrder = order; }
 
-  Control& m_self;
+  Element& m_self;
   HWND m_hwnd = nullptr;
   WNDPROC m_original = nullptr;
   int m_left = 0;
@@ -122,20 +122,13 @@ class ControlCore : public ControlState<FormImpl> {
   friend LRESULT CALLBACK ControlWndProc(HWND, UINT, WPARAM, LPARAM);
 };
 
-// The tk::Control part of every control, on top of its ControlCore.
+// The tk::Element part of the form and of every control, on top of its ControlCore.
 template <class Face>
 class ControlImpl : public Face, public ControlCore {
  public:
   ControlImpl(Toolkit& toolkit, FormImpl* form, std::optional<TColor> color)
-      : ControlCore(toolkit, form, static_cast<Control&>(*this), color) {}
+      : ControlCore(toolkit, form, static_cast<Element&>(*this), color) {}
 
-  void SetBounds(int left, int top, int width, int height) override {
-    SetBoundsCore(left, top, width, height);
-  }
-  int Left() const override { return m_left; }
-  int Top() const override { return m_top; }
-  int Width() const override { return m_width; }
-  int Height() const override { return m_height; }
   void SetVisible(bool visible) override { SetVisibleCore(visible); }
   bool Visible() const override { return m_visible; }
   void SetColor(TColor color) override { SetColorCore(color); }
@@ -147,6 +140,21 @@ class ControlImpl : public Face, public ControlCore {
   void SetHint(const std::string& hint) override { SetHintCore(hint); }
   std::string Hint() const override { return m_hint; }
   void SetTabOrder(int order) override { SetTabOrderCore(order); }
+};
+
+// The tk::Control part of a control on the form, in the client area's layout pixels.
+template <class Face>
+class PlacedImpl : public ControlImpl<Face> {
+ public:
+  using ControlImpl<Face>::ControlImpl;
+
+  void SetBounds(int left, int top, int width, int height) override {
+    this->SetBoundsCore(left, top, width, height);
+  }
+  int Left() const override { return this->m_left; }
+  int Top() const override { return this->m_top; }
+  int Width() const override { return this->m_width; }
+  int Height() const override { return this->m_height; }
 };
 
 }  // namespace vermandol::tk::win32

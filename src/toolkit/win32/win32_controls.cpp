@@ -51,9 +51,9 @@ void DrawScaledEdge(HDC dc, RECT& rect, UINT edge, int dpi) {
 // A control that paints the whole of itself, on screen and into WM_PRINTCLIENT's context alike;
 // there is no background to erase first.
 template <class Face>
-class PaintedImpl : public ControlImpl<Face> {
+class PaintedImpl : public PlacedImpl<Face> {
  public:
-  using ControlImpl<Face>::ControlImpl;
+  using PlacedImpl<Face>::PlacedImpl;
 
  protected:
   // Draws on `client`, the whole control, already filled with the background colour.
@@ -105,6 +105,7 @@ class LabelImpl final : public PaintedImpl<Label> {
   }
 
   // The size follows the caption, whatever was asked.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the layout's SetBounds.
   void SetBounds(int left, int top, int, int) override {
     m_left = left;
     m_top = top;
@@ -347,9 +348,9 @@ class ImageImpl final : public PaintedImpl<Image> {
 // A system control that takes the focus: Tab and Shift+Tab move it round the form's tab stops,
 // and its receiving the focus is a move inside the window.
 template <class Face>
-class TabStopImpl : public ControlImpl<Face> {
+class TabStopImpl : public PlacedImpl<Face> {
  public:
-  using ControlImpl<Face>::ControlImpl;
+  using PlacedImpl<Face>::PlacedImpl;
 
   void SetFocus() override {
     if (this->m_hwnd != nullptr) ::SetFocus(this->m_hwnd);
@@ -497,9 +498,9 @@ class EditImpl final : public TabStopImpl<Edit> {
         MouseButton button = MouseButton::Left;
         MouseButtonOf(message, button);
         const ShiftState shift = MouseShift(wParam);
-        const int x = ToLayout(GET_X_LPARAM(lParam), Dpi());
-        const int y = ToLayout(GET_Y_LPARAM(lParam), Dpi());
-        if (OnMouseDown) Fire([&] { OnMouseDown(button, shift, x, y); });
+        const LocalPoint at{ToLayout(GET_X_LPARAM(lParam), Dpi()),
+                            ToLayout(GET_Y_LPARAM(lParam), Dpi())};
+        if (OnMouseDown) Fire([&] { OnMouseDown(button, shift, at); });
         return result;
       }
       default:

@@ -47,16 +47,16 @@ RECT FormImpl::WindowRect() const {
   return rect;
 }
 
-POINT FormImpl::ClientOrigin() const {
+DevicePoint FormImpl::ClientOrigin() const {
   POINT origin{0, 0};
   if (m_hwnd != nullptr) ClientToScreen(m_hwnd, &origin);
-  return origin;
+  return {origin.x, origin.y};
 }
 
-void FormImpl::SetBounds(int left, int top, int width, int height) {
-  m_layout = {width, height};
+void FormImpl::Resize(LayoutSize size) {
+  m_layout = size;
   const DeviceSize outer = OuterSize();
-  PlaceOuter(left, top, outer.width, outer.height);
+  PlaceOuter(Left(), Top(), outer.width, outer.height);
 }
 
 void FormImpl::PlaceOuter(int left, int top, int width, int height) {
@@ -204,9 +204,9 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (OnMouseMove) {
         const ShiftState shift = MouseShift(wParam);
-        const int x = ToLayout(GET_X_LPARAM(lParam), m_dpi);
-        const int y = ToLayout(GET_Y_LPARAM(lParam), m_dpi);
-        Fire([&] { OnMouseMove(shift, x, y); });
+        const LocalPoint at{ToLayout(GET_X_LPARAM(lParam), m_dpi),
+                            ToLayout(GET_Y_LPARAM(lParam), m_dpi)};
+        Fire([&] { OnMouseMove(shift, at); });
       }
       return 0;
     case WM_LBUTTONUP:
@@ -215,9 +215,9 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       MouseButton button = MouseButton::Left;
       MouseButtonOf(message, button);
       const ShiftState shift = MouseShift(wParam);
-      const int x = ToLayout(GET_X_LPARAM(lParam), m_dpi);
-      const int y = ToLayout(GET_Y_LPARAM(lParam), m_dpi);
-      if (OnMouseUp) Fire([&] { OnMouseUp(button, shift, x, y); });
+      const LocalPoint at{ToLayout(GET_X_LPARAM(lParam), m_dpi),
+                          ToLayout(GET_Y_LPARAM(lParam), m_dpi)};
+      if (OnMouseUp) Fire([&] { OnMouseUp(button, shift, at); });
       return Default(message, wParam, lParam);
     }
     case WM_TIMER:

@@ -15,7 +15,10 @@ class FormImpl final : public ControlImpl<Form> {
   explicit FormImpl(Toolkit& toolkit);
   ~FormImpl() override;
 
-  void SetBounds(int left, int top, int width, int height) override;
+  void SetPlace(DevicePoint topLeft) override {
+    PlaceOuter(topLeft.x, topLeft.y, Width(), Height());
+  }
+  void Resize(LayoutSize size) override;
   int Left() const override { return WindowRect().left; }
   int Top() const override { return WindowRect().top; }
   int Width() const override { return WindowRect().right - WindowRect().left; }
@@ -41,8 +44,7 @@ class FormImpl final : public ControlImpl<Form> {
     PlaceOuter(Left(), Top(), Width(), OuterSize().height);
   }
   int LayoutHeight() const override { return ToLayout(Height(), m_dpi); }
-  int ClientOriginX() const override { return ClientOrigin().x; }
-  int ClientOriginY() const override { return ClientOrigin().y; }
+  DevicePoint ClientOrigin() const override;
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
   void Close() override {
     if (m_hwnd != nullptr) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
@@ -82,15 +84,12 @@ class FormImpl final : public ControlImpl<Form> {
   // The outer rectangle in device pixels.
   void PlaceOuter(int left, int top, int width, int height);
   // The outer size that the layout's asks for at `dpi`.
-  DeviceSize OuterSize(int dpi) const {
-    return OuterDeviceSize(m_layout.width, m_layout.height, FactorAt(dpi));
-  }
+  DeviceSize OuterSize(int dpi) const { return OuterDeviceSize(m_layout, FactorAt(dpi)); }
   DeviceSize OuterSize() const { return OuterSize(m_dpi); }
   // The window's size changed: one that the user or the system gave becomes the layout's.
   void Resized(const WINDOWPOS& position);
   // The window came onto a monitor of another DPI; `suggested` is the system's rectangle for it.
   void DpiChanged(int dpi, const RECT& suggested);
-  POINT ClientOrigin() const;
   ControlCore* ComboOfList(HWND list) const;
 
   std::vector<ControlCore*> m_children;
@@ -102,10 +101,7 @@ class FormImpl final : public ControlImpl<Form> {
   RECT m_lastRect{};
   // The outer size in layout pixels, kept as set: a window laid out again at another DPI
   // stretches it, not a rounded copy of it at the old DPI.
-  struct LayoutSize {
-    int width = 0;
-    int height = 0;
-  } m_layout;
+  LayoutSize m_layout;
   int m_dpi = kLayoutDpi;
   // Inside a move or resize of the program's own.
   bool m_placing = false;

@@ -63,10 +63,10 @@ class Win32Toolkit : public Toolkit {
   Win32CaretRest m_caret;
 };
 
-// The native window of a control of this toolkit; nullptr for any other control.
-HWND WindowOf(Control& control);
-// The control whose window this is, or nullptr.
-Control* ControlOf(HWND window);
+// The native window of a control (or form) of this toolkit; nullptr for any other.
+HWND WindowOf(Element& element);
+// The control (or form) whose window this is, or nullptr.
+Element* ElementOf(HWND window);
 // Whether the form's first activation, and its OnActivate, has happened.
 bool HasBeenActivated(Form& form);
 // The colour a system-colour reference stands for now; a plain colour as it is.
