@@ -14,6 +14,11 @@ constexpr char32_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+char32_t CodePoint(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+}
+
 char ToCp1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
   for (int i = 0; i < 32; ++i) {
@@ -87,12 +92,30 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 std::string Cp1252ToUtf8(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size());
-  for (const char c : cp1252) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0) {
-      AppendUtf8(out, kHighControls[byte - 0x80]);
+  for (const char c : cp1252) AppendUtf8(out, CodePoint(c));
+  return out;
+}
+
+std::u16string Cp1252ToUtf16(std::string_view cp1252) {
+  std::u16string out;
+  out.reserve(cp1252.size());
+  for (const char c : cp1252) out += static_cast<char16_t>(CodePoint(c));
+  return out;
+}
+
+std::string Utf16ToCp1252(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t unit = utf16[i];
+    const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < utf16.size() &&
+                      utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000;
+    if (pair) {
+      // One character beyond the basic plane: one '?', as from UTF-8.
+      out += '?';
+      ++i;
     } else {
-      AppendUtf8(out, byte);
+      out += ToCp1252(unit);
     }
   }
   return out;

@@ -15,6 +15,10 @@ int LayoutLength(int device, double factor) {
   return factor > 0 ? static_cast<int>(std::lround(static_cast<double>(device) / factor)) : device;
 }
 
+DeviceSize OuterDeviceSize(int layoutWidth, int layoutHeight, double factor) {
+  return {DeviceLength(layoutWidth, factor), DeviceLength(layoutHeight, factor)};
+}
+
 bool ControlLook::SetColor(TColor color, TColor parentColor) {
   if (color == Color(parentColor)) return false;
   m_color = color;

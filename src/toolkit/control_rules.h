@@ -27,6 +27,18 @@ int DeviceLength(int layout, double factor);
 // for every factor of at least 1.
 int LayoutLength(int device, double factor);
 
+// A window's outer size, frame included, in device pixels: the layout's outer size (what the
+// handlers set and compare: 330 high in full view, 148 in compact view) stretched by the factor,
+// each length by DeviceLength, whatever the size of the frame. A frame that the system or the
+// window manager draws at a size of its own takes its room from the client area; it never makes
+// the window larger or smaller.
+struct DeviceSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const DeviceSize&, const DeviceSize&) = default;
+};
+DeviceSize OuterDeviceSize(int layoutWidth, int layoutHeight, double factor);
+
 // A control's background colour and font: its own once set, else its parent's as the parent
 // has them now. Setting the value that the control already shows changes nothing, so a
 // control that follows its parent goes on following it.

@@ -61,8 +61,8 @@ class Driver {
   // A left click (press and release) at a point of the control, its middle by default.
   virtual void Click(tk::Control& control, int x = -1, int y = -1) = 0;
   virtual void MouseDown(tk::Control& control, tk::MouseButton button) = 0;
-  // The mouse moves to, or a button is released at, a point of the form's client area; the
-  // event goes to whatever lies under that point, as with a real mouse.
+  // The mouse moves to, or a button is released at, a point of the form's client area in layout
+  // pixels; the event goes to whatever lies under that point, as with a real mouse.
   virtual void MouseMoveInForm(tk::Form& form, int clientX, int clientY) = 0;
   virtual void MouseUpInForm(tk::Form& form, int clientX, int clientY) = 0;
   // The user opens the list and picks an item.
@@ -75,6 +75,8 @@ class Driver {
   virtual void Iconify(tk::Form& form) = 0;
   virtual void Restore(tk::Form& form) = 0;
 
+  // The factor by which the monitor that the form stands on stretches the layout.
+  virtual double Factor(tk::Form& form) = 0;
   // The control that has the input focus, or nullptr.
   virtual tk::Control* FocusedControl(tk::Form& form) = 0;
   // Whether the title bar offers these buttons.

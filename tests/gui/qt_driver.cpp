@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -348,6 +349,11 @@ class QtDriver final : public Driver {
     QWidget* window = WidgetOf(form);
     window->showNormal();
     Activate(window);
+  }
+
+  double Factor(tk::Form& form) override {
+    const QScreen* screen = WidgetOf(form)->screen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
   }
 
   tk::Control* FocusedControl(tk::Form& form) override {

@@ -75,6 +75,33 @@ TEST_F(ToolkitContractTest, OuterRectReadsLeftTopWidthAndHeightAtOnce) {
   EXPECT_EQ(form->OuterRect().left, 70);
 }
 
+// The window's outer size, frame included, is the layout's stretched by its monitor's factor,
+// before it is shown and once shown, in both views and at an odd width; its layout height reads
+// back as set.
+TEST_F(ToolkitContractTest, TheOuterSizeIsTheLayoutsStretched) {
+  const double factor = driver->Factor(*form);
+  const auto sized = [&](int width, int height) {
+    const tk::DeviceSize outer = tk::OuterDeviceSize(width, height, factor);
+    return driver->WaitFor([&] {
+      return form->Width() == outer.width && form->Height() == outer.height &&
+             form->LayoutHeight() == height;
+    });
+  };
+  const auto seen = [&] {
+    return std::to_string(form->Width()) + " x " + std::to_string(form->Height()) + ", " +
+           std::to_string(form->LayoutHeight()) + " at " + std::to_string(factor);
+  };
+  form->SetBounds(40, 30, 296, 330);
+  EXPECT_TRUE(sized(296, 330)) << "before the first showing: " << seen();
+  driver->ShowAndActivate(*form);
+  EXPECT_TRUE(sized(296, 330)) << "shown: " << seen();
+  form->SetHeight(148);
+  EXPECT_TRUE(sized(296, 148)) << "compact: " << seen();
+  form->SetHeight(330);
+  form->SetWidth(297);
+  EXPECT_TRUE(sized(297, 330)) << "full, odd width: " << seen();
+}
+
 // Mouse events of the form come from its free surface only, even where a toolkit would hand a
 // control's unwanted event up to the form.
 TEST_F(ToolkitContractTest, FormMouseEventsOnlyOverTheFreeSurface) {

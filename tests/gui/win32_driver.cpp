@@ -9,6 +9,8 @@
 
 #include "driver.h"
 #include "message_box_recorder.h"
+#include "runtime/cp1252_win32.h"
+#include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace vermandol::test {
@@ -78,7 +80,7 @@ class Win32Driver final : public Driver {
     // As the program's entry does.
     m_toolkit->SetTitle("Vermandol");
     m_toolkit->SetColorDialogObserver(
-        [this](HWND dialog, CHOOSECOLORA& request) { ColorDialogOpened(dialog, request); });
+        [this](HWND dialog, CHOOSECOLORW& request) { ColorDialogOpened(dialog, request); });
   }
 
   ~Win32Driver() override {
@@ -109,13 +111,13 @@ class Win32Driver final : public Driver {
   void ProcessEvents() override {
     MSG message{};
     // Bounded: a window that never validates its paint would keep the queue busy for ever.
-    for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
       if (message.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(message.wParam));
         break;
       }
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
   }
 
@@ -130,9 +132,10 @@ class Win32Driver final : public Driver {
   }
 
   void TypeChar(char ch, tk::ShiftState shift) override {
-    const SHORT scan = VkKeyScanA(ch);
+    const wchar_t typed = Wide(std::string_view(&ch, 1))[0];
+    const SHORT scan = VkKeyScanW(typed);
     const UINT vk = scan == -1 ? 0 : LOBYTE(scan);
-    SendKey(vk, ch, false, shift);
+    SendKey(vk, typed, false, shift);
   }
 
   void PressKey(Key key, tk::ShiftState shift) override {
@@ -277,6 +280,10 @@ class Win32Driver final : public Driver {
     Activate(WindowOf(form));
   }
 
+  double Factor(tk::Form& form) override {
+    return tk::win32::FactorAt(tk::win32::WindowDpi(WindowOf(form)));
+  }
+
   tk::Control* FocusedControl(tk::Form& form) override {
     const HWND focus = GetFocus();
     if (focus == nullptr || !IsChild(WindowOf(form), focus)) return nullptr;
@@ -341,11 +348,11 @@ class Win32Driver final : public Driver {
     std::vector<MessageBoxSeen> open;
     for (const HWND box : BoxWindows()) {
       MessageBoxSeen seen;
-      char text[512] = {};
-      GetWindowTextA(box, text, sizeof(text));
-      seen.caption = text;
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-      seen.text = text;
+      wchar_t text[512] = {};
+      GetWindowTextW(box, text, 512);
+      seen.caption = FromWide(text);
+      GetDlgItemTextW(box, 0xFFFF, text, 512);
+      seen.text = FromWide(text);
       const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 1088, STM_GETICON, 0, 0));
       if (icon != nullptr && icon == LoadIcon(nullptr, IDI_ERROR)) {
         seen.icon = tk::MessageIcon::Error;
@@ -371,7 +378,7 @@ class Win32Driver final : public Driver {
  private:
   // Sends one key stroke to the control that has the focus, as the message loop would deliver
   // it: key-down, the character it types (to the same window), key-up.
-  void SendKey(UINT vk, char ch, bool extended, tk::ShiftState shift) {
+  void SendKey(UINT vk, wchar_t ch, bool extended, tk::ShiftState shift) {
     const HWND target = GetFocus();
     if (target == nullptr) return;
     const UINT scan = vk != 0 ? MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) : 0;
@@ -382,7 +389,7 @@ class Win32Driver final : public Driver {
       if (shift.shift) SendMessageA(target, WM_KEYDOWN, VK_SHIFT, 1);
       if (shift.ctrl) SendMessageA(target, WM_KEYDOWN, VK_CONTROL, 1);
       if (vk != 0) SendMessageA(target, WM_KEYDOWN, vk, down);
-      if (ch != 0) SendMessageA(target, WM_CHAR, static_cast<unsigned char>(ch), down);
+      if (ch != 0) SendMessageW(target, WM_CHAR, ch, down);
     }
     if (vk != 0) {
       HeldKeys keys(shift, 0);
@@ -396,7 +403,8 @@ class Win32Driver final : public Driver {
   // mouse through, else the form itself.
   void SendMouseInForm(tk::Form& form, int clientX, int clientY, UINT message, WPARAM flags) {
     const HWND window = WindowOf(form);
-    POINT screen{clientX, clientY};
+    const int dpi = tk::win32::WindowDpi(window);
+    POINT screen{tk::win32::ToDevice(clientX, dpi), tk::win32::ToDevice(clientY, dpi)};
     ClientToScreen(window, &screen);
     HWND target = window;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
@@ -445,7 +453,7 @@ class Win32Driver final : public Driver {
   }
 
   // Inside the dialog's set-up: record what it shows, then answer from its own message loop.
-  void ColorDialogOpened(HWND dialog, CHOOSECOLORA& request) {
+  void ColorDialogOpened(HWND dialog, CHOOSECOLORW& request) {
     ColorDialogSeen seen;
     seen.initial = static_cast<ColorRef>(request.rgbResult);
     for (int i = 0; i < 16; ++i)
@@ -501,7 +509,7 @@ class Win32Driver final : public Driver {
   MessageBoxRecorder m_boxes;
   std::deque<ColorDialogAnswer> m_answers;
   ColorDialogAnswer m_answer;
-  CHOOSECOLORA* m_request = nullptr;
+  CHOOSECOLORW* m_request = nullptr;
   std::optional<ColorDialogSeen> m_lastSeen;
 };
 

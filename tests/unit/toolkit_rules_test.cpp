@@ -234,6 +234,29 @@ TEST(Sizes, LayoutLengthsStretchToTheNearestPixelHalvesAwayFromZero) {
   EXPECT_EQ(tk::LayoutLength(659, 2), 330);
 }
 
+// Both backends size the window by it, whatever its frame: the full and the compact view at the
+// five factors of the desktops, and odd lengths at a fractional one.
+TEST(Sizes, TheOuterSizeIsTheLayoutsStretched) {
+  struct Case {
+    double factor;
+    int width;
+    int height;
+    tk::DeviceSize outer;
+  };
+  const Case cases[] = {
+      {1, 296, 330, {296, 330}},    {1.25, 296, 330, {370, 413}}, {1.5, 296, 330, {444, 495}},
+      {1.75, 296, 330, {518, 578}}, {2, 296, 330, {592, 660}},    {1.25, 296, 148, {370, 185}},
+      {1.5, 296, 148, {444, 222}},  {1.75, 297, 149, {520, 261}}, {2, 296, 148, {592, 296}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                 std::to_string(c.factor));
+    const tk::DeviceSize outer = tk::OuterDeviceSize(c.width, c.height, c.factor);
+    EXPECT_EQ(outer.width, c.outer.width);
+    EXPECT_EQ(outer.height, c.outer.height);
+  }
+}
+
 TEST(ColorDialogFlags, OneSystemFlagPerOptionOnTopOfTheInitialColourAndTheHook) {
   struct Case {
     std::uint8_t options;

@@ -179,7 +179,7 @@ case_typing() {
     IFS='|' read -r point text message <<<"$row"
     click $point
     type_enter "$text"
-    shown=$(t wine "$probe" box | tr -d '\r' | iconv -f CP1252 -t UTF-8)
+    shown=$(t wine "$probe" box | tr -d '\r')
     [ "$shown" = "$message" ] || fail "'$text' typed: the box says '$shown'" || return
     t xdotool key Return
     wait_for 10 gone '^Vermandol$' ||

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -7,8 +8,10 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
+#include "toolkit/control_rules.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 // The Win32 platform and the behaviours of the Win32 toolkit that the window's tests cannot see
@@ -25,9 +28,9 @@ bool PumpUntil(const std::function<bool()>& condition) {
   while (!condition()) {
     if (GetTickCount64() > deadline) return false;
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
@@ -143,6 +146,23 @@ HWND ShownHint() {
   return box != nullptr && IsWindowVisible(box) ? box : nullptr;
 }
 
+// What Windows itself makes of Windows-1252 bytes: the characters the system must be handed.
+std::wstring SystemWide(const std::string& cp1252) {
+  std::wstring wide(cp1252.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(1252, 0, cp1252.data(), static_cast<int>(cp1252.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// A window's text as the system holds it.
+std::wstring WideText(HWND window) {
+  std::wstring text(1024, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
 // A shown form whose one control lies under the mouse, resting there until its hint shows.
 class HintTest : public ::testing::Test {
  protected:
@@ -178,11 +198,13 @@ class HintTest : public ::testing::Test {
 TEST_F(HintTest, ClickOnTheHintReachesTheControlUnderIt) {
   auto panel = m_toolkit.CreatePanel(*m_form);
   panel->SetBounds(10, 10, 300, 200);
-  panel->SetHint(" copie dans le presse-papier ");
+  const std::string hint = Utf8ToCp1252(" couleur récupérée après 2 secondes d'immobilité ");
+  panel->SetHint(hint);
   int clicks = 0;
   panel->OnClick = [&] { ++clicks; };
 
   const RECT box = RestUntilHint(*panel, {40, 30});
+  EXPECT_EQ(WideText(ShownHint()), SystemWide(hint));
   EXPECT_EQ(GetForegroundWindow(), WindowOf(*m_form));
   EXPECT_NE((GetWindowLongPtrA(ShownHint(), GWL_EXSTYLE) & WS_EX_TOPMOST), 0);
   MoveMouse({box.left + 4, box.top + 4});
@@ -254,6 +276,7 @@ TEST_P(DpiChangeTest, LaysTheWindowOutAgainAtTheNewDpi) {
   const DpiChange& change = GetParam();
   tk::win32::Win32Toolkit toolkit;
   auto form = toolkit.CreateForm();
+  form->SetBounds(0, 0, 296, 330);
   auto panel = toolkit.CreatePanel(*form);
   panel->SetBounds(2, 80, 110, 29);
   auto label = toolkit.CreateLabel(*form);
@@ -306,12 +329,57 @@ INSTANTIATE_TEST_SUITE_P(Dpi, DpiChangeTest,
                            return std::to_string(row.param.dpi);
                          });
 
+// Windows stretches the rounded device size by the ratio of the two DPIs: from one fractional
+// factor to another it misses the layout's size by a pixel (413 high at 120 dpi gives 496 at
+// 144, not 495). The window answers with the layout's size before the change and takes it as
+// the change comes, from monitor to monitor and through both views, while a size the user
+// dragged becomes the layout's.
+TEST(Win32Toolkit, DpiChangesKeepTheOuterSizeTheLayoutsStretched) {
+  tk::win32::Win32Toolkit toolkit;
+  auto form = toolkit.CreateForm();
+  form->SetBounds(40, 30, 296, 330);
+  const HWND window = WindowOf(*form);
+  int dpi = 96;
+  // The system's rectangle for a window moved onto a monitor of `next` dpi.
+  const auto change = [&](int next, int layoutWidth, int layoutHeight) {
+    SCOPED_TRACE(std::to_string(dpi) + " to " + std::to_string(next) + " dpi");
+    const double factor = next / 96.0;
+    const tk::DeviceSize outer = tk::OuterDeviceSize(layoutWidth, layoutHeight, factor);
+    SIZE asked{MulDiv(form->Width(), next, dpi), MulDiv(form->Height(), next, dpi)};
+    EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, next, reinterpret_cast<LPARAM>(&asked)));
+    EXPECT_EQ(asked.cx, outer.width);
+    EXPECT_EQ(asked.cy, outer.height);
+    RECT suggested{form->Left() + 7, form->Top() + 5, 0, 0};
+    suggested.right = suggested.left + MulDiv(form->Width(), next, dpi);
+    suggested.bottom = suggested.top + MulDiv(form->Height(), next, dpi);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next),
+                 reinterpret_cast<LPARAM>(&suggested));
+    dpi = next;
+    const tk::Form::Rect rect = form->OuterRect();
+    EXPECT_EQ((std::array<int, 4>{rect.left, rect.top, rect.width, rect.height}),
+              (std::array<int, 4>{suggested.left, suggested.top, outer.width, outer.height}));
+    EXPECT_EQ(form->LayoutHeight(), layoutHeight);
+    // The compact view and back.
+    form->SetHeight(148);
+    EXPECT_EQ(form->Height(), tk::DeviceLength(148, factor));
+    EXPECT_EQ(form->LayoutHeight(), 148);
+    form->SetHeight(layoutHeight);
+    EXPECT_EQ(form->Height(), outer.height);
+  };
+  for (const int next : {120, 144, 168, 192, 120, 96}) change(next, 296, 330);
+
+  // The user drags the frame to 300 x 350 layout pixels at 144 dpi.
+  change(144, 296, 330);
+  SetWindowPos(window, nullptr, 0, 0, 450, 525, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  change(192, 300, 350);
+}
+
 TEST(Win32Toolkit, ClipboardThatAnotherWindowHoldsCannotBeOpened) {
   tk::win32::Win32Toolkit toolkit;
   tk::Clipboard& clipboard = toolkit.GetClipboard();
   clipboard.SetText("#0C05C8");
   EXPECT_EQ(clipboard.Text(), "#0C05C8");
-  // Windows-1252 bytes go through CF_TEXT unchanged.
+  // Windows-1252 bytes read back as set.
   clipboard.SetText(
       "\xE0 l'\xE9"
       "chelle");
@@ -347,6 +415,85 @@ TEST(Win32Toolkit, ClipboardThatAnotherWindowHoldsCannotBeOpened) {
   EXPECT_EQ(clipboard.Text(),
             "\xE0 l'\xE9"
             "chelle");
+}
+
+// Whatever the system's code page, the program's texts reach the system as the characters they
+// stand for, and read back as set: every byte that a text may hold, the ones that Windows-1252
+// leaves undefined included.
+TEST(Win32Text, TextsCrossTheBoundaryAsTheirCharacters) {
+  std::string all;
+  for (int b = 0x20; b < 0x100; ++b) all += static_cast<char>(b);
+  const std::wstring wide = SystemWide(all);
+  ASSERT_EQ(wide.size(), all.size());
+
+  tk::win32::Win32Toolkit toolkit;
+  auto form = toolkit.CreateForm();
+  auto label = toolkit.CreateLabel(*form);
+  auto panel = toolkit.CreatePanel(*form);
+  auto edit = toolkit.CreateEdit(*form);
+  auto list = toolkit.CreateComboBox(*form);
+  form->SetCaption(all);
+  label->SetCaption(all);
+  panel->SetCaption(all);
+  edit->SetText(all);
+  list->SetItems({"100", all});
+  EXPECT_EQ(WideText(WindowOf(*form)), wide) << "caption";
+  EXPECT_EQ(WideText(WindowOf(*label)), wide) << "label";
+  EXPECT_EQ(WideText(WindowOf(*panel)), wide) << "panel";
+  EXPECT_EQ(WideText(WindowOf(*edit)), wide) << "edit";
+  std::wstring item(wide.size() + 1, L'\0');
+  item.resize(static_cast<std::size_t>(
+      SendMessageW(WindowOf(*list), CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item.data()))));
+  EXPECT_EQ(item, wide) << "list item";
+  EXPECT_EQ(form->Caption(), all);
+  EXPECT_EQ(edit->Text(), all);
+  EXPECT_EQ(list->ItemText(1), all);
+
+  // Another program reads the clipboard as UTF-16; what it puts there reads back converted.
+  toolkit.GetClipboard().SetText(all);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  std::wstring held;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    held = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  EXPECT_EQ(held, wide) << "clipboard";
+  EXPECT_EQ(toolkit.GetClipboard().Text(), all);
+}
+
+// A character typed on any keyboard reaches the field's handler as the program's texts hold it,
+// '?' for one that Windows-1252 lacks; the field shows what the handler leaves.
+TEST(Win32Text, TypedCharactersReachTheHandlerInWindows1252) {
+  struct Row {
+    const char* name;
+    wchar_t typed;
+    int replacement;  // what the handler makes of it: -1 leaves it, 0 discards it
+    char seen;
+    const wchar_t* shown;
+  };
+  const Row rows[] = {
+      {"accented letter", L'\u00E9', -1, '\xE9', L"\u00E9"},
+      {"euro sign", L'\u20AC', -1, '\x80', L"\u20AC"},
+      {"Cyrillic letter, left", L'\u0439', -1, '?', L"\u0439"},
+      {"Cyrillic letter, replaced", L'\u044E', ',', '?', L","},
+      {"Greek letter, discarded", L'\u03B1', 0, '?', L""},
+  };
+  tk::win32::Win32Toolkit toolkit;
+  auto form = toolkit.CreateForm();
+  auto edit = toolkit.CreateEdit(*form);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    edit->SetText("");
+    char seen = 0;
+    edit->OnKeyPress = [&](char& key) {
+      seen = key;
+      if (row.replacement >= 0) key = static_cast<char>(row.replacement);
+    };
+    SendMessageW(WindowOf(*edit), WM_CHAR, row.typed, 1);
+    EXPECT_EQ(seen, row.seen);
+    EXPECT_EQ(WideText(WindowOf(*edit)), row.shown);
+  }
 }
 
 }  // namespace

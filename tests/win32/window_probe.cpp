@@ -4,16 +4,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // Reads what the user sees of the picker for the end-to-end tests under wine, where X11 tools
-// see only wine's X windows. The picker's window counts once it is shown and activated (its
-// caption is no longer the layout's).
+// see only wine's X windows. Texts are read through the wide functions, as the system shows
+// them whatever its code page, and printed in UTF-8. The picker's window counts once it is shown
+// and activated (its caption is no longer the layout's).
 //   origin  the screen position of its client area: "x y"
 //   rect    its window rectangle as Windows has it: "left top width height"
 //   inside  its client area's size and how far its shown controls reach into it, in client
 //           coordinates: "width height right bottom"
 //   box     the text of the message box it shows, once one is up
+//   texts   the texts it shows: its caption, then each child window's text and a list's items,
+//           one a line in the order of the windows
 //   pointer x y   moves the mouse pointer through wine, the picker not needed
+//   codepage      the system's ANSI code page that wine gives, the picker not needed
 //   close   closes it as its close button does
 namespace {
 
@@ -27,14 +32,47 @@ HWND WaitFor(Find find) {
   return nullptr;
 }
 
+std::string Utf8(const wchar_t* text, int length) {
+  std::string out(static_cast<std::size_t>(length) * 3, '\0');
+  out.resize(static_cast<std::size_t>(WideCharToMultiByte(
+      CP_UTF8, 0, text, length, out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+// A window's text; asked of the window itself, as a control of another process keeps its own.
+std::string Text(HWND window) {
+  wchar_t text[512] = {};
+  const auto length =
+      static_cast<int>(SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text)));
+  return Utf8(text, length);
+}
+
 HWND Picker() {
-  HWND window = FindWindowA("VermandolForm", nullptr);
-  char caption[128] = {};
-  if (window != nullptr) GetWindowTextA(window, caption, sizeof(caption));
-  if (window != nullptr && IsWindowVisible(window) && std::strncmp(caption, "Zatovik", 7) == 0) {
+  HWND window = FindWindowW(L"VermandolForm", nullptr);
+  if (window != nullptr && IsWindowVisible(window) && Text(window).rfind("Zatovik", 0) == 0) {
     return window;
   }
   return nullptr;
+}
+
+void PrintTexts(HWND window) {
+  std::printf("%s\n", Text(window).c_str());
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, L"COMBOBOX") != 0) {
+      std::printf("%s\n", Text(child).c_str());
+      continue;
+    }
+    const auto count = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t item[128] = {};
+      const auto length = static_cast<int>(SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                                        reinterpret_cast<LPARAM>(item)));
+      std::printf("%s\n", Utf8(item, length).c_str());
+    }
+  }
 }
 
 struct Reach {
@@ -54,7 +92,7 @@ BOOL CALLBACK ExtendByChild(HWND child, LPARAM data) {
 }
 
 HWND MessageBoxWindow() {
-  HWND box = FindWindowA("#32770", "Vermandol");
+  HWND box = FindWindowW(L"#32770", L"Vermandol");
   return box != nullptr && IsWindowVisible(box) ? box : nullptr;
 }
 
@@ -65,6 +103,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "pointer") == 0 && argc == 4) {
     return SetCursorPos(std::atoi(argv[2]), std::atoi(argv[3])) ? 0 : 1;
   }
+  if (std::strcmp(command, "codepage") == 0) {
+    std::printf("%u\n", GetACP());
+    return 0;
+  }
   if (std::strcmp(command, "box") == 0) {
     const HWND box = WaitFor(MessageBoxWindow);
     if (box == nullptr) {
@@ -72,9 +114,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     // The box's text lies in its static control, whose id is -1.
-    char text[512] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-    std::printf("%s\n", text);
+    std::printf("%s\n", Text(GetDlgItem(box, 0xFFFF)).c_str());
     return 0;
   }
   const HWND window = WaitFor(Picker);
@@ -83,7 +123,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (std::strcmp(command, "close") == 0) {
-    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+  }
+  if (std::strcmp(command, "texts") == 0) {
+    PrintTexts(window);
     return 0;
   }
   if (std::strcmp(command, "rect") == 0) {

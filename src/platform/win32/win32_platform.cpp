@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "runtime/cp1252_win32.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 
@@ -10,13 +11,14 @@ namespace vermandol::os {
 namespace {
 
 // The system's text for an error code, without the line end that FormatMessage puts after it.
+// Wide, as the system's language need not be in the ANSI code page's script.
 std::string SystemErrorText(DWORD code) {
-  char* buffer = nullptr;
+  wchar_t* buffer = nullptr;
   const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                          FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                     nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text(buffer != nullptr ? buffer : "", length);
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = buffer != nullptr ? FromWide(std::wstring_view(buffer, length)) : "";
   if (buffer != nullptr) LocalFree(buffer);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
   return text;
@@ -62,7 +64,7 @@ class Win32Platform final : public Platform {
     const RECT wanted{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info))
+    if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info))
       return PrimaryMonitor();
     const RECT& m = info.rcMonitor;
     return {static_cast<int>(m.left), static_cast<int>(m.top), static_cast<int>(m.right - m.left),

@@ -175,8 +175,8 @@ QRect FormWidget::ScaledOuter() const {
 }
 
 QSize FormWidget::DeviceSizeAsked() const {
-  return {DeviceLength(m_outer.width(), ScaleFactor()),
-          DeviceLength(m_outer.height(), ScaleFactor())};
+  const DeviceSize outer = OuterDeviceSize(m_outer.width(), m_outer.height(), ScaleFactor());
+  return {outer.width, outer.height};
 }
 
 bool FormWidget::PlacedAsAsked() const {

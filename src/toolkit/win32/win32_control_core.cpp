@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "runtime/cp1252_win32.h"
 #include "toolkit/win32/win32_controls.h"
 #include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_form.h"
@@ -23,7 +24,7 @@ std::unordered_map<HWND, ControlCore*>& Registry() {
 
 }  // namespace
 
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 ControlCore* CoreOf(HWND hwnd) {
   const auto it = Registry().find(hwnd);
@@ -35,11 +36,26 @@ HFONT FontHandle(const Font& font, int dpi) {
   const int height = FontHeightAt(font.height, dpi);
   const auto key = std::make_pair(font.name, height);
   if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
-  HFONT handle = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+  // The face's name is a text too. The character set is that of the program's texts: the
+  // default one follows the system's code page, and with it the font mapper may take a variant
+  // of the face (a bitmap font's) that lacks their accented letters.
+  HFONT handle = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+                             DEFAULT_PITCH | FF_DONTCARE, Wide(font.name).c_str());
   fonts.emplace(key, handle);
   return handle;
+}
+
+std::string WindowText(HWND hwnd) {
+  if (hwnd == nullptr) return {};
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return FromWide(text);
+}
+
+void SetWindowTextTo(HWND hwnd, const std::string& text) {
+  if (hwnd != nullptr) SetWindowTextW(hwnd, Wide(text).c_str());
 }
 
 bool MouseButtonOf(UINT message, MouseButton& button) {
@@ -75,22 +91,22 @@ void SetProgramIcon(int resource) { s_programIcon = resource; }
 
 void RegisterClasses() {
   static const bool registered = [] {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = ControlWndProc;
     wc.hInstance = Instance();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    for (const char* name : {kLabelClass, kPanelClass, kSpeedButtonClass, kImageClass}) {
+    for (const wchar_t* name : {kLabelClass, kPanelClass, kSpeedButtonClass, kImageClass}) {
       wc.lpszClassName = name;
-      RegisterClassExA(&wc);
+      RegisterClassExW(&wc);
     }
     wc.lpszClassName = kFormClass;
     wc.hIcon = static_cast<HICON>(
-        LoadImageA(Instance(), MAKEINTRESOURCEA(s_programIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(Instance(), MAKEINTRESOURCEA(s_programIcon),
+        LoadImageW(Instance(), MAKEINTRESOURCEW(s_programIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(s_programIcon),
                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
     return true;
   }();
   (void)registered;
@@ -120,12 +136,12 @@ void ControlCore::Attach(HWND hwnd) {
 
 void ControlCore::Subclass() {
   m_original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWndProc)));
+      SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWndProc)));
 }
 
 LRESULT ControlCore::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  return m_original != nullptr ? CallWindowProcA(m_original, m_hwnd, message, wParam, lParam)
-                               : DefWindowProcA(m_hwnd, message, wParam, lParam);
+  return m_original != nullptr ? CallWindowProcW(m_original, m_hwnd, message, wParam, lParam)
+                               : DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
 LRESULT ControlCore::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,11 +156,11 @@ LRESULT ControlCore::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return Handle(message, wParam, lParam);
 }
 
-void ControlCore::CreateChild(DWORD exStyle, const char* className, DWORD style) {
+void ControlCore::CreateChild(DWORD exStyle, const wchar_t* className, DWORD style) {
   RegisterClasses();
   HWND parent = m_form != nullptr ? reinterpret_cast<HWND>(m_form->NativeHandle()) : nullptr;
-  HWND hwnd = CreateWindowExA(
-      exStyle, className, "", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+  HWND hwnd = CreateWindowExW(
+      exStyle, className, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | style, 0, 0, 0, 0, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + m_creationIndex)), Instance(),
       this);
   if (hwnd == nullptr) return;
@@ -210,10 +226,10 @@ void ControlCore::SetHintCore(const std::string& hint) { m_hint = hint; }
 LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ControlCore* core = CoreOf(hwnd);
   if (core == nullptr && message == WM_NCCREATE) {
-    core = static_cast<ControlCore*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    core = static_cast<ControlCore*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     if (core != nullptr) core->Attach(hwnd);
   }
-  if (core == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (core == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   // Nothing may unwind through the system's frames.
   try {
     return core->Dispatch(message, wParam, lParam);

@@ -13,11 +13,13 @@
 // and look, and the one window procedure of them all.
 namespace vermandol::tk::win32 {
 
-inline constexpr char kFormClass[] = "VermandolForm";
-inline constexpr char kLabelClass[] = "VermandolLabel";
-inline constexpr char kPanelClass[] = "VermandolPanel";
-inline constexpr char kSpeedButtonClass[] = "VermandolSpeedButton";
-inline constexpr char kImageClass[] = "VermandolImage";
+// Every window of the backend is a wide one, so that its texts and typed characters are UTF-16
+// whatever the system's code page.
+inline constexpr wchar_t kFormClass[] = L"VermandolForm";
+inline constexpr wchar_t kLabelClass[] = L"VermandolLabel";
+inline constexpr wchar_t kPanelClass[] = L"VermandolPanel";
+inline constexpr wchar_t kSpeedButtonClass[] = L"VermandolSpeedButton";
+inline constexpr wchar_t kImageClass[] = L"VermandolImage";
 
 // Registers the window classes of the form and the painted controls, once.
 void RegisterClasses();
@@ -30,6 +32,9 @@ ControlCore* CoreOf(HWND hwnd);
 // Fonts are shared by every control that uses the same face and height, for the whole run. The
 // height is the layout's, stretched to `dpi`.
 HFONT FontHandle(const Font& font, int dpi);
+// A window's text, converted from and to the program's Windows-1252; "" for no window.
+std::string WindowText(HWND hwnd);
+void SetWindowTextTo(HWND hwnd, const std::string& text);
 // The button of a mouse message; false for another message.
 bool MouseButtonOf(UINT message, MouseButton& button);
 ShiftState MouseShift(WPARAM flags);
@@ -79,7 +84,7 @@ class ControlCore : public ControlState<FormImpl> {
 
  protected:
   // Creates the child window on the form and puts it above the controls created before it.
-  void CreateChild(DWORD exStyle, const char* className, DWORD style);
+  void CreateChild(DWORD exStyle, const wchar_t* className, DWORD style);
   void Subclass();
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {

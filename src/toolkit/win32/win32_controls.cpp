@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/cp1252.h"
+#include "runtime/cp1252_win32.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/win32/win32_control_core.h"
 #include "toolkit/win32/win32_dpi.h"
@@ -29,7 +31,7 @@ HANDLE Resource(const Picture& picture, UINT type, UINT flags) {
   if (picture.resource == 0) return nullptr;
   const auto [it, added] = loaded.try_emplace({picture.resource, type}, nullptr);
   if (added) {
-    it->second = LoadImageA(Instance(), MAKEINTRESOURCEA(picture.resource), type, picture.width,
+    it->second = LoadImageW(Instance(), MAKEINTRESOURCEW(picture.resource), type, picture.width,
                             picture.height, flags);
   }
   return it->second;
@@ -62,7 +64,8 @@ class PaintedImpl : public ControlImpl<Face> {
     HGDIOBJ old = SelectObject(dc, this->DeviceFont());
     SetTextColor(dc, ResolveColor(this->EffectiveFont().color));
     SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+    const std::wstring wide = Wide(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, format);
     SelectObject(dc, old);
   }
 
@@ -109,6 +112,8 @@ class LabelImpl final : public PaintedImpl<Label> {
   }
   void SetCaption(const std::string& caption) override {
     if (!m_caption.Set(caption)) return;
+    // The window's text is what it paints, for whoever reads windows' texts.
+    SetWindowTextTo(m_hwnd, caption);
     AutoSize();
     Invalidate();
   }
@@ -135,8 +140,8 @@ class LabelImpl final : public PaintedImpl<Label> {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     RECT rect{0, 0, 0, 0};
-    const std::string& measured = m_caption.Measured();
-    DrawTextA(dc, measured.c_str(), static_cast<int>(measured.size()), &rect,
+    const std::wstring measured = Wide(m_caption.Measured());
+    DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &rect,
               kTextFormat | DT_CALCRECT);
     SelectObject(dc, old);
     DeleteDC(dc);
@@ -241,6 +246,7 @@ class PanelImpl final : public ClickableImpl<Panel> {
   void SetCaption(const std::string& caption) override {
     if (caption == m_caption) return;
     m_caption = caption;
+    SetWindowTextTo(m_hwnd, caption);
     Invalidate();
   }
   std::string Caption() const override { return m_caption; }
@@ -292,7 +298,7 @@ class SpeedButtonImpl final : public ClickableImpl<SpeedButton> {
     DrawScaledEdge(dc, inside, pressed ? EDGE_SUNKEN : EDGE_RAISED, dpi);
     if (m_glyph == nullptr) return;
     BITMAP bitmap{};
-    GetObjectA(m_glyph, sizeof(bitmap), &bitmap);
+    GetObjectW(m_glyph, sizeof(bitmap), &bitmap);
     const int width = ToDevice(bitmap.bmWidth, dpi);
     const int height = ToDevice(bitmap.bmHeight, dpi);
     const int offset = pressed ? ToDevice(1, dpi) : 0;
@@ -383,36 +389,31 @@ class TabStopImpl : public ControlImpl<Face> {
 class EditImpl final : public TabStopImpl<Edit> {
  public:
   EditImpl(Toolkit& toolkit, FormImpl* form) : TabStopImpl<Edit>(toolkit, form, clWindow) {
-    CreateChild(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT);
+    CreateChild(WS_EX_CLIENTEDGE, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT);
     Subclass();
     LookChanged();
   }
 
   void SetText(const std::string& text) override {
     if (m_hwnd == nullptr || text == Text()) return;
-    SetWindowTextA(m_hwnd, text.c_str());
-    // The system puts the caret before the new text; typing goes on after it.
+    SetWindowTextTo(m_hwnd, text);
+    // The system puts the caret before the new text; typing goes on after it. Each byte is one
+    // character, one UTF-16 code unit.
     const auto length = static_cast<WPARAM>(text.size());
-    SendMessageA(m_hwnd, EM_SETSEL, length, static_cast<LPARAM>(length));
+    SendMessageW(m_hwnd, EM_SETSEL, length, static_cast<LPARAM>(length));
   }
-  std::string Text() const override {
-    if (m_hwnd == nullptr) return {};
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-  }
+  std::string Text() const override { return WindowText(m_hwnd); }
   bool Focused() const override { return m_hwnd != nullptr && GetFocus() == m_hwnd; }
   void SelectAll() override {
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, EM_SETSEL, 0, -1);
+    if (m_hwnd != nullptr) SendMessageW(m_hwnd, EM_SETSEL, 0, -1);
   }
   void CopyToClipboard() override {
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, WM_COPY, 0, 0);
+    if (m_hwnd != nullptr) SendMessageW(m_hwnd, WM_COPY, 0, 0);
   }
 
   void LookChanged() override {
     if (m_hwnd == nullptr) return;
-    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DeviceFont()), TRUE);
+    SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DeviceFont()), TRUE);
     Invalidate();
   }
   // Tab selects the whole text before the field's enter event runs.
@@ -437,16 +438,23 @@ class EditImpl final : public TabStopImpl<Edit> {
         return Default(message, key, lParam);
       }
       case WM_CHAR: {
-        const char ch = RunKeyPress(m_toolkit, OnKeyPress, static_cast<char>(wParam));
+        // A UTF-16 code unit. The handler sees the character as the program's texts hold it,
+        // '?' for one that Windows-1252 lacks; the field types the user's own character unless
+        // the handler replaced it. Half of a surrogate pair is no character for the handler.
+        const auto unit = static_cast<char16_t>(wParam);
+        if (unit >= 0xD800 && unit < 0xE000) return Default(message, wParam, lParam);
+        const char typed = Utf16ToCp1252(std::u16string_view(&unit, 1))[0];
+        const char ch = RunKeyPress(m_toolkit, OnKeyPress, typed);
         if (ch == 0) return 0;
-        return Default(message, static_cast<unsigned char>(ch), lParam);
+        if (ch == typed) return Default(message, wParam, lParam);
+        return Default(message, Cp1252ToUtf16(std::string_view(&ch, 1))[0], lParam);
       }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN: {
         // Wine's edit pastes the X selection on a middle click; a Windows edit ignores it.
         const LRESULT result = message == WM_MBUTTONDOWN
-                                   ? DefWindowProcA(m_hwnd, message, wParam, lParam)
+                                   ? DefWindowProcW(m_hwnd, message, wParam, lParam)
                                    : Default(message, wParam, lParam);
         MouseButton button = MouseButton::Left;
         MouseButtonOf(message, button);
@@ -467,48 +475,48 @@ class EditImpl final : public TabStopImpl<Edit> {
 class ComboBoxImpl final : public TabStopImpl<ComboBox> {
  public:
   ComboBoxImpl(Toolkit& toolkit, FormImpl* form) : TabStopImpl<ComboBox>(toolkit, form, clWindow) {
-    CreateChild(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    CreateChild(0, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     Subclass();
     LookChanged();
   }
 
   void SetItems(const std::vector<std::string>& items) override {
     if (m_hwnd == nullptr) return;
-    SendMessageA(m_hwnd, CB_RESETCONTENT, 0, 0);
+    SendMessageW(m_hwnd, CB_RESETCONTENT, 0, 0);
     for (const std::string& item : items) {
-      SendMessageA(m_hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      SendMessageW(m_hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     }
   }
   int ItemCount() const override {
-    return m_hwnd == nullptr ? 0 : static_cast<int>(SendMessageA(m_hwnd, CB_GETCOUNT, 0, 0));
+    return m_hwnd == nullptr ? 0 : static_cast<int>(SendMessageW(m_hwnd, CB_GETCOUNT, 0, 0));
   }
   std::string ItemText(int index) const override {
     if (m_hwnd == nullptr) return {};
-    const LRESULT length = SendMessageA(m_hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    const LRESULT length = SendMessageW(m_hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(m_hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(m_hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
-    return text;
+    return FromWide(text);
   }
   int ItemIndex() const override {
     if (m_hwnd == nullptr) return -1;
-    const LRESULT index = SendMessageA(m_hwnd, CB_GETCURSEL, 0, 0);
+    const LRESULT index = SendMessageW(m_hwnd, CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? -1 : static_cast<int>(index);
   }
   void SetItemIndex(int index) override {
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (m_hwnd != nullptr) SendMessageW(m_hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   }
   void SetItemHeight(int height) override {
     m_itemHeight = height;
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, ToDevice(height, Dpi()));
+    if (m_hwnd != nullptr) SendMessageW(m_hwnd, CB_SETITEMHEIGHT, 0, ToDevice(height, Dpi()));
   }
   void LookChanged() override {
     if (m_hwnd == nullptr) return;
-    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DeviceFont()), TRUE);
+    SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DeviceFont()), TRUE);
     if (m_itemHeight > 0) {
-      SendMessageA(m_hwnd, CB_SETITEMHEIGHT, 0, ToDevice(m_itemHeight, Dpi()));
+      SendMessageW(m_hwnd, CB_SETITEMHEIGHT, 0, ToDevice(m_itemHeight, Dpi()));
     }
     Place();
     Invalidate();
@@ -527,10 +535,10 @@ class ComboBoxImpl final : public TabStopImpl<ComboBox> {
                height + ToDevice(kDropDownHeight, dpi), TRUE);
     RECT rect;
     GetWindowRect(m_hwnd, &rect);
-    const LRESULT field = SendMessageA(m_hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    const LRESULT field = SendMessageW(m_hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
     const int frame = (rect.bottom - rect.top) - static_cast<int>(field);
     if (field != CB_ERR && height - frame > 0 && rect.bottom - rect.top != height) {
-      SendMessageA(m_hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - frame);
+      SendMessageW(m_hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - frame);
     }
   }
 

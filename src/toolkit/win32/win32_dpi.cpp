@@ -13,30 +13,28 @@ using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 template <class Call>
-Call Lookup(const char* library, const char* name) {
-  HMODULE module = GetModuleHandleA(library);
-  if (module == nullptr) module = LoadLibraryA(library);
+Call Lookup(const wchar_t* library, const char* name) {
+  HMODULE module = GetModuleHandleW(library);
+  if (module == nullptr) module = LoadLibraryW(library);
   if (module == nullptr) return nullptr;
   return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 }  // namespace
 
-int ToDevice(int layout, int dpi) {
-  return DeviceLength(layout, static_cast<double>(dpi) / kLayoutDpi);
-}
+double FactorAt(int dpi) { return static_cast<double>(dpi) / kLayoutDpi; }
+
+int ToDevice(int layout, int dpi) { return DeviceLength(layout, FactorAt(dpi)); }
 
 int FontHeightAt(int layoutHeight, int dpi) {
   return static_cast<int>(static_cast<std::int64_t>(layoutHeight) * dpi / kLayoutDpi);
 }
 
-int ToLayout(int device, int dpi) {
-  return LayoutLength(device, static_cast<double>(dpi) / kLayoutDpi);
-}
+int ToLayout(int device, int dpi) { return LayoutLength(device, FactorAt(dpi)); }
 
 int WindowDpi(HWND window) {
-  static const auto forWindow = Lookup<GetDpiForWindowCall>("user32.dll", "GetDpiForWindow");
-  static const auto forMonitor = Lookup<GetDpiForMonitorCall>("shcore.dll", "GetDpiForMonitor");
+  static const auto forWindow = Lookup<GetDpiForWindowCall>(L"user32.dll", "GetDpiForWindow");
+  static const auto forMonitor = Lookup<GetDpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
   if (forWindow != nullptr && window != nullptr) {
     if (const UINT dpi = forWindow(window); dpi > 0) return static_cast<int>(dpi);
   }

@@ -7,6 +7,8 @@ namespace vermandol::tk::win32 {
 
 inline constexpr int kLayoutDpi = 96;
 
+// The factor by which a monitor of `dpi` stretches the layout.
+double FactorAt(int dpi);
 // A layout length or position in device pixels at `dpi`: the nearest whole pixel, a half away
 // from zero, so that a whole factor gives an exact multiple.
 int ToDevice(int layout, int dpi);

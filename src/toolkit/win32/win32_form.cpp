@@ -20,18 +20,17 @@ constexpr UINT kFirstActivation = WM_APP + 1;
 FormImpl::FormImpl(Toolkit& toolkit) : ControlImpl<Form>(toolkit, nullptr, clBtnFace) {
   RegisterClasses();
   // The system's default place and size, until the owner gives the window its own.
-  CreateWindowExA(0, kFormClass, "",
+  CreateWindowExW(0, kFormClass, L"",
                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
                   CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, Instance(),
                   static_cast<ControlCore*>(this));
   if (m_hwnd == nullptr) return;
   m_hints = std::make_unique<Hints>(m_hwnd);
-  // Created with the layout's size, which the monitor's DPI stretches.
   m_dpi = WindowDpi(m_hwnd);
-  if (m_dpi != kLayoutDpi) {
-    SetBounds(m_lastRect.left, m_lastRect.top, m_lastRect.right - m_lastRect.left,
-              m_lastRect.bottom - m_lastRect.top);
-  }
+  // The system's size stands until the owner sets the layout's.
+  const RECT created = WindowRect();
+  m_layout = {ToLayout(created.right - created.left, m_dpi),
+              ToLayout(created.bottom - created.top, m_dpi)};
 }
 
 FormImpl::~FormImpl() {
@@ -51,7 +50,9 @@ POINT FormImpl::ClientOrigin() const {
 }
 
 void FormImpl::SetBounds(int left, int top, int width, int height) {
-  PlaceOuter(left, top, ToDevice(width, m_dpi), ToDevice(height, m_dpi));
+  m_layout = {width, height};
+  const DeviceSize outer = OuterSize();
+  PlaceOuter(left, top, outer.width, outer.height);
 }
 
 void FormImpl::PlaceOuter(int left, int top, int width, int height) {
@@ -64,14 +65,26 @@ void FormImpl::PlaceOuter(int left, int top, int width, int height) {
 
 void FormImpl::DpiChanged(int dpi, const RECT& suggested) {
   m_dpi = dpi;
-  RECT rect = suggested;
-  // A move of the program's own onto the other monitor ends where the program asked; the size
-  // is the system's, the old one at the new DPI.
-  if (m_placing) OffsetRect(&rect, m_lastRect.left - rect.left, m_lastRect.top - rect.top);
-  SetWindowPos(m_hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+  // A move of the program's own onto the other monitor ends where the program asked, one of
+  // the user's where the system suggests. The size is the layout's at the new DPI (the
+  // system's suggestion stretches the old device size, off by a pixel where it was rounded).
+  const POINT at =
+      m_placing ? POINT{m_lastRect.left, m_lastRect.top} : POINT{suggested.left, suggested.top};
+  const DeviceSize outer = OuterSize();
+  const bool placing = m_placing;
+  m_placing = true;
+  SetWindowPos(m_hwnd, nullptr, at.x, at.y, outer.width, outer.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  m_placing = placing;
   for (ControlCore* child : m_children) child->Relayout();
   RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void FormImpl::Resized(const WINDOWPOS& position) {
+  if (m_placing || (position.flags & SWP_NOSIZE) != 0 || IsZoomed(m_hwnd) || IsIconic(m_hwnd))
+    return;
+  // The user dragged the frame: the window keeps that size, at the next DPI too.
+  m_layout = {ToLayout(position.cx, m_dpi), ToLayout(position.cy, m_dpi)};
 }
 
 void FormImpl::SetVisible(bool visible) {
@@ -88,17 +101,9 @@ bool FormImpl::OnScreen() const {
          cloaked == 0;
 }
 
-void FormImpl::SetCaption(const std::string& caption) {
-  if (m_hwnd != nullptr) SetWindowTextA(m_hwnd, caption.c_str());
-}
+void FormImpl::SetCaption(const std::string& caption) { SetWindowTextTo(m_hwnd, caption); }
 
-std::string FormImpl::Caption() const {
-  if (m_hwnd == nullptr) return {};
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_hwnd)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(m_hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::string FormImpl::Caption() const { return WindowText(m_hwnd); }
 
 void FormImpl::LookChanged() {
   Invalidate();
@@ -177,9 +182,21 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       FillRect(reinterpret_cast<HDC>(wParam), &client, BackgroundBrush());
       return 0;
     }
+    case WM_GETDPISCALEDSIZE: {
+      // Asked before WM_DPICHANGED: the system then suggests the rule's size, and keeps the
+      // window's place under the mouse that drags it by that size.
+      const DeviceSize outer = OuterSize(static_cast<int>(wParam));
+      auto* size = reinterpret_cast<SIZE*>(lParam);
+      size->cx = outer.width;
+      size->cy = outer.height;
+      return TRUE;
+    }
     case WM_DPICHANGED:
       DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_WINDOWPOSCHANGED:
+      Resized(*reinterpret_cast<const WINDOWPOS*>(lParam));
+      break;
     case WM_MOUSEMOVE:
       if (OnMouseMove) {
         const ShiftState shift = MouseShift(wParam);
@@ -219,7 +236,7 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!m_activated) {
         m_activated = true;
         // Run once the activation is complete, not inside it.
-        PostMessageA(m_hwnd, kFirstActivation, 0, 0);
+        PostMessageW(m_hwnd, kFirstActivation, 0, 0);
       }
       return 0;
     case kFirstActivation:

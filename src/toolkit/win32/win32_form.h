@@ -31,16 +31,20 @@ class FormImpl final : public ControlImpl<Form> {
   // Positions are the screen's device pixels, sizes the layout's (see toolkit.h).
   void SetLeft(int left) override { PlaceOuter(left, Top(), Width(), Height()); }
   void SetTop(int top) override { PlaceOuter(Left(), top, Width(), Height()); }
-  void SetWidth(int width) override { PlaceOuter(Left(), Top(), ToDevice(width, m_dpi), Height()); }
+  void SetWidth(int width) override {
+    m_layout.width = width;
+    PlaceOuter(Left(), Top(), OuterSize().width, Height());
+  }
   void SetHeight(int height) override {
-    PlaceOuter(Left(), Top(), Width(), ToDevice(height, m_dpi));
+    m_layout.height = height;
+    PlaceOuter(Left(), Top(), Width(), OuterSize().height);
   }
   int LayoutHeight() const override { return ToLayout(Height(), m_dpi); }
   int ClientOriginX() const override { return ClientOrigin().x; }
   int ClientOriginY() const override { return ClientOrigin().y; }
   std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
   void Close() override {
-    if (m_hwnd != nullptr) SendMessageA(m_hwnd, WM_CLOSE, 0, 0);
+    if (m_hwnd != nullptr) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
   }
   bool OnScreen() const override;
 
@@ -71,6 +75,13 @@ class FormImpl final : public ControlImpl<Form> {
   RECT WindowRect() const;
   // The outer rectangle in device pixels.
   void PlaceOuter(int left, int top, int width, int height);
+  // The outer size that the layout's asks for at `dpi`.
+  DeviceSize OuterSize(int dpi) const {
+    return OuterDeviceSize(m_layout.width, m_layout.height, FactorAt(dpi));
+  }
+  DeviceSize OuterSize() const { return OuterSize(m_dpi); }
+  // The window's size changed: one that the user or the system gave becomes the layout's.
+  void Resized(const WINDOWPOS& position);
   // The window came onto a monitor of another DPI; `suggested` is the system's rectangle for it.
   void DpiChanged(int dpi, const RECT& suggested);
   POINT ClientOrigin() const;
@@ -82,6 +93,12 @@ class FormImpl final : public ControlImpl<Form> {
   HWND m_savedFocus = nullptr;
   std::unique_ptr<Hints> m_hints;
   RECT m_lastRect{};
+  // The outer size in layout pixels, kept as set: a window laid out again at another DPI
+  // stretches it, not a rounded copy of it at the old DPI.
+  struct LayoutSize {
+    int width = 0;
+    int height = 0;
+  } m_layout;
   int m_dpi = kLayoutDpi;
   // Inside a move or resize of the program's own.
   bool m_placing = false;

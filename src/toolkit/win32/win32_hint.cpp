@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include "runtime/cp1252_win32.h"
 #include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_module.h"
 
 namespace vermandol::tk::win32 {
 namespace {
 
-constexpr char kHintClass[] = "VermandolHint";
+constexpr wchar_t kHintClass[] = L"VermandolHint";
 constexpr UINT_PTR kShowTimer = 0x4801;
 constexpr UINT_PTR kHideTimer = 0x4802;
 // In layout pixels: the box stands this far below the mouse's hot spot, clear of the arrow,
@@ -26,21 +27,18 @@ HFONT HintFont(int dpi) {
   static std::map<int, HFONT> fonts;
   if (const auto it = fonts.find(dpi); it != fonts.end()) return it->second;
   static const auto forDpi = [] {
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     return user32 == nullptr ? nullptr
                              : reinterpret_cast<MetricsForDpiCall>(reinterpret_cast<void*>(
                                    GetProcAddress(user32, "SystemParametersInfoForDpi")));
   }();
   HFONT font = nullptr;
-  NONCLIENTMETRICSW wide{};
-  wide.cbSize = sizeof(wide);
-  NONCLIENTMETRICSA metrics{};
+  NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
-  if (forDpi != nullptr &&
-      forDpi(SPI_GETNONCLIENTMETRICS, sizeof(wide), &wide, 0, static_cast<UINT>(dpi))) {
-    font = CreateFontIndirectW(&wide.lfStatusFont);
-  } else if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    font = CreateFontIndirectA(&metrics.lfStatusFont);
+  if ((forDpi != nullptr &&
+       forDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, static_cast<UINT>(dpi))) ||
+      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    font = CreateFontIndirectW(&metrics.lfStatusFont);
   }
   if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   fonts.emplace(dpi, font);
@@ -49,15 +47,16 @@ HFONT HintFont(int dpi) {
 
 // The box keeps the DPI it was shown at.
 int BoxDpi(HWND box) {
-  const auto dpi = static_cast<int>(GetWindowLongPtrA(box, GWLP_USERDATA));
+  const auto dpi = static_cast<int>(GetWindowLongPtrW(box, GWLP_USERDATA));
   return dpi > 0 ? dpi : kLayoutDpi;
 }
 
 SIZE TextSize(const std::string& text, int dpi) {
   SIZE size{0, 0};
+  const std::wstring wide = Wide(text);
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, HintFont(dpi));
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return size;
@@ -76,19 +75,19 @@ LRESULT CALLBACK HintWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       RECT rect;
       GetClientRect(hwnd, &rect);
       FillRect(dc, &rect, GetSysColorBrush(COLOR_INFOBK));
-      char text[512] = {};
-      const int length = GetWindowTextA(hwnd, text, sizeof(text));
+      wchar_t text[512] = {};
+      const int length = GetWindowTextW(hwnd, text, 512);
       const int dpi = BoxDpi(hwnd);
       HGDIOBJ old = SelectObject(dc, HintFont(dpi));
       SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
       SetBkMode(dc, TRANSPARENT);
-      TextOutA(dc, ToDevice(kPaddingX, dpi), ToDevice(kPaddingY, dpi), text, length);
+      TextOutW(dc, ToDevice(kPaddingX, dpi), ToDevice(kPaddingY, dpi), text, length);
       SelectObject(dc, old);
       EndPaint(hwnd, &ps);
       return 0;
     }
     default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
@@ -96,19 +95,19 @@ LRESULT CALLBACK HintWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // mouse; owned by no window, it takes no part in the z-order of the form it serves.
 HWND CreateBox() {
   static const bool registered = [] {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = HintWndProc;
     wc.hInstance = Instance();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kHintClass;
-    return RegisterClassExA(&wc) != 0;
+    return RegisterClassExW(&wc) != 0;
   }();
   (void)registered;
-  HWND box = CreateWindowExA(
+  HWND box = CreateWindowExW(
       WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT,
-      kHintClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, Instance(), nullptr);
+      kHintClass, L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, Instance(), nullptr);
   if (box != nullptr) SetLayeredWindowAttributes(box, 0, 255, LWA_ALPHA);
   return box;
 }
@@ -192,7 +191,7 @@ void Hints::Show() {
   GetCursorPos(&cursor);
   // At the DPI of the control's window, which is the form's.
   const int dpi = WindowDpi(m_control);
-  SetWindowLongPtrA(m_box, GWLP_USERDATA, dpi);
+  SetWindowLongPtrW(m_box, GWLP_USERDATA, dpi);
   const SIZE text = TextSize(m_text, dpi);
   RECT frame{0, 0, text.cx + 2 * ToDevice(kPaddingX, dpi), text.cy + 2 * ToDevice(kPaddingY, dpi)};
   AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
@@ -202,13 +201,13 @@ void Hints::Show() {
   // Kept on the mouse's monitor: pushed left at its right edge, above the mouse at its bottom.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
+  GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& area = monitor.rcMonitor;
   int x = std::max<int>(area.left, std::min<int>(cursor.x, area.right - width));
   int y = cursor.y + ToDevice(kBelowCursor, dpi);
   if (y + height > area.bottom) y = cursor.y - height - ToDevice(2, dpi);
 
-  SetWindowTextA(m_box, m_text.c_str());
+  SetWindowTextW(m_box, Wide(m_text).c_str());
   SetWindowPos(m_box, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(m_box, nullptr, TRUE);
   UpdateWindow(m_box);

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "runtime/cp1252_win32.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/native.h"
@@ -16,7 +17,7 @@
 namespace vermandol::tk::win32 {
 namespace {
 
-constexpr char kUtilityClass[] = "VermandolUtility";
+constexpr wchar_t kUtilityClass[] = L"VermandolUtility";
 constexpr char kNoTimers[] = "Pas assez de timers disponibles";
 
 class TimerImpl;
@@ -81,10 +82,11 @@ LRESULT CALLBACK UtilityWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (it != Timers().end()) it->second->Tick();
     return 0;
   }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// Plain 8-bit text, CF_TEXT, owned by the toolkit's hidden window.
+// Plain text as CF_UNICODETEXT, which every program reads the same on every code page (the
+// system offers it as CF_TEXT too); owned by the toolkit's hidden window.
 class ClipboardImpl final : public Clipboard {
  public:
   explicit ClipboardImpl(HWND owner) : m_owner(owner) {}
@@ -96,13 +98,15 @@ class ClipboardImpl final : public Clipboard {
   }
 
   void SetText(const std::string& text) override {
+    const std::wstring wide = Wide(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
     Open();
     EmptyClipboard();
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
-      if (void* bytes = GlobalLock(memory)) {
-        std::memcpy(bytes, text.c_str(), text.size() + 1);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+      if (void* locked = GlobalLock(memory)) {
+        std::memcpy(locked, wide.c_str(), bytes);
         GlobalUnlock(memory);
-        if (SetClipboardData(CF_TEXT, memory) == nullptr) GlobalFree(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
       } else {
         GlobalFree(memory);
       }
@@ -113,9 +117,10 @@ class ClipboardImpl final : public Clipboard {
   std::string Text() override {
     Open();
     std::string text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
-        text.assign(bytes, strnlen(bytes, GlobalSize(data)));
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+        text =
+            FromWide(std::wstring_view(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t))));
         GlobalUnlock(data);
       }
     }
@@ -135,7 +140,7 @@ class ClipboardImpl final : public Clipboard {
 // tells an observing test that the dialog is up.
 UINT_PTR CALLBACK ColorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_INITDIALOG) return 0;
-  auto* request = reinterpret_cast<CHOOSECOLORA*>(lParam);
+  auto* request = reinterpret_cast<CHOOSECOLORW*>(lParam);
   auto* toolkit = reinterpret_cast<Win32Toolkit*>(request->lCustData);
   if (toolkit != nullptr && toolkit->GetColorDialogObserver()) {
     toolkit->GetColorDialogObserver()(dialog, *request);
@@ -151,7 +156,7 @@ class ColorDialogImpl final : public ColorDialog {
   // The Help button sends its request to the owner, which leaves it unanswered.
   bool Run(ColorRef& color, std::array<std::uint32_t, 16>& custom, std::uint8_t options) override {
     static_assert(sizeof(COLORREF) == sizeof(std::uint32_t));
-    CHOOSECOLORA request{};
+    CHOOSECOLORW request{};
     request.lStructSize = sizeof(request);
     request.hwndOwner = reinterpret_cast<HWND>(m_owner.NativeHandle());
     request.rgbResult = color;
@@ -159,7 +164,7 @@ class ColorDialogImpl final : public ColorDialog {
     request.Flags = ColorDialogFlags(options);
     request.lCustData = reinterpret_cast<LPARAM>(&m_toolkit);
     request.lpfnHook = ColorDialogHook;
-    if (!ChooseColorA(&request)) return false;
+    if (!ChooseColorW(&request)) return false;
     color = static_cast<ColorRef>(request.rgbResult);
     return true;
   }
@@ -178,13 +183,13 @@ class ColorDialogImpl final : public ColorDialog {
 Win32Toolkit::Win32Toolkit() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXA wc{};
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = UtilityWndProc;
   wc.hInstance = Instance();
   wc.lpszClassName = kUtilityClass;
-  RegisterClassExA(&wc);
-  m_utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+  RegisterClassExW(&wc);
+  m_utility = CreateWindowExW(0, kUtilityClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                               Instance(), nullptr);
   m_clipboard = std::make_unique<ClipboardImpl>(m_utility);
 }
@@ -214,9 +219,10 @@ int Win32Toolkit::Run(Form& mainForm) {
   m_mainWindow = window;
   ShowFormWindow(mainForm, true);
   MSG message{};
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  // Wide, so that the characters typed reach the windows as UTF-16.
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
 }
@@ -241,7 +247,7 @@ void Win32Toolkit::ShowMessageBox(const MessageBoxRequest& request) {
       IsWindowVisible(m_mainWindow)) {
     owner = m_mainWindow;
   }
-  ::MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), type);
+  ::MessageBoxW(owner, Wide(request.text).c_str(), Wide(request.caption).c_str(), type);
 }
 
 }  // namespace vermandol::tk::win32

@@ -15,7 +15,7 @@ namespace vermandol::tk::win32 {
 
 // Called when a colour dialog has been set up, before the user sees it: the dialog's window and
 // the request it runs on (initial colour, flags, the custom colours it edits in place).
-using ColorDialogObserver = std::function<void(HWND dialog, CHOOSECOLORA& request)>;
+using ColorDialogObserver = std::function<void(HWND dialog, CHOOSECOLORW& request)>;
 
 class Win32Toolkit : public Toolkit {
  public:
