@@ -186,8 +186,9 @@ class TForm1 {
   // The pick session's answer to a key, a click or the wheel.
   void Act(const PickSession::Action& action);
   void CaptureNow();
-  // The session's grab of the keyboard, and of the pointer while it is outside the window.
-  void TakeSessionInput(bool pointer);
+  // The session takes the keyboard and the pointer while the pointer is outside the window,
+  // and gives them back over it: there the window is the user's as usual.
+  void TakeSessionInput(bool outside);
   // The pixel the tick reads for a cursor position: a session's nudges, then the scale factor.
   os::Point SampledPixel(os::Point cursor);
   void LoadCustomColors();
@@ -208,7 +209,6 @@ class TForm1 {
   bool m_following = false;
   std::optional<PickSession> m_session;
   bool m_inputTaken = false;
-  bool m_pointerTaken = false;
 };
 
 }  // namespace vermandol

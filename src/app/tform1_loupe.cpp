@@ -54,7 +54,6 @@ void TForm1::SessionWheel(int notches) {
 void TForm1::PointerMoved(os::Point pointer) {
   if (OverWindow(pointer)) {
     HideLoupe();
-    // The window's own clicks and wheel stay its own.
     if (m_session) TakeSessionInput(false);
     return;
   }
@@ -142,22 +141,25 @@ void TForm1::FollowPointer() {
       [this](os::Point pointer) { m_toolkit.Guard([&] { PointerMoved(pointer); }); });
 }
 
-void TForm1::TakeSessionInput(bool pointer) {
-  if (m_inputTaken && m_pointerTaken == pointer) return;
+void TForm1::TakeSessionInput(bool outside) {
+  if (!outside) {
+    if (m_inputTaken) m_platform.ReleaseInput();
+    m_inputTaken = false;
+    return;
+  }
+  if (m_inputTaken) return;
   os::SessionInput input;
   input.keyDown = [this](std::uint16_t key, char typed, bool shift) {
     m_toolkit.Guard([&] { SessionKeyDown(key, typed, shift); });
   };
   input.leftClick = [this] { m_toolkit.Guard([&] { SessionClick(); }); };
   input.wheel = [this](int notches) { m_toolkit.Guard([&] { SessionWheel(notches); }); };
-  m_inputTaken = m_platform.TakeInput(input, pointer);
-  m_pointerTaken = m_inputTaken && pointer;
+  m_inputTaken = m_platform.TakeInput(input);
 }
 
 void TForm1::EndLoupe() {
   HideLoupe();
-  if (m_inputTaken) m_platform.ReleaseInput();
-  m_inputTaken = m_pointerTaken = false;
+  TakeSessionInput(false);
   if (m_following) m_platform.FollowPointer({});
   m_following = false;
 }

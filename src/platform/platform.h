@@ -61,13 +61,12 @@ class Platform {
     (void)moved;
     return false;
   }
-  // For a pick session: every key goes to `input` and to no other program, and with `pointer`
-  // the clicks and the wheel as well, which then reach no window. Called again, it changes what
-  // is held. False when the keyboard cannot be had (another program holds it, or the system
-  // gives it to the window with the focus alone): the window's own keys serve then.
-  virtual bool TakeInput(const SessionInput& input, bool pointer) {
+  // For a pick session, while the pointer is outside the window: every key, click and wheel
+  // notch goes to `input` and to no other program or window. False when the keyboard cannot be
+  // had (another program holds it, or the system gives it to the window with the focus alone):
+  // the window's own keys serve then.
+  virtual bool TakeInput(const SessionInput& input) {
     (void)input;
-    (void)pointer;
     return false;
   }
   // Gives back what TakeInput took.

@@ -59,6 +59,67 @@ def rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
+def pattern_colour(x, y):
+    """The colour that tells its position: red and green are x and y modulo 256, blue holds their
+    high bits; unique on a 4096 x 4096 screen (as the Wayland tests' pattern window paints)."""
+    return x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) << 4 | ((y >> 8) & 0x0F)
+
+
+def pattern_ppm(width, height):
+    """A binary PPM of the screen painted by pattern_colour."""
+    data = bytearray(width * height * 3)
+    data[0::3] = bytes(x & 0xFF for x in range(width)) * height
+    data[1::3] = b"".join(bytes([y & 0xFF]) * width for y in range(height))
+    rows = {}
+    for y in range(height):
+        if y >> 8 not in rows:
+            rows[y >> 8] = bytes(((x >> 8) & 0x0F) << 4 | ((y >> 8) & 0x0F) for x in range(width))
+    data[2::3] = b"".join(rows[y >> 8] for y in range(height))
+    return b"P6 %d %d 255\n" % (width, height) + bytes(data)
+
+
+def loupe_faults(pixel, rect, pointer, factor, side=15, zoom=8):
+    """What is wrong with the loupe at rect (left, top, width, height), pixel(x, y) reading the
+    screen: each screen pixel of the square around the pointer must show as one whole square of
+    device pixels in its place, of that pixel's colour (but where the centre ring reaches), the
+    pointer's own pixel inside a black then white ring, and the square must hold no pixel of the
+    loupe itself. On a screen painted by pattern_colour a cell one off shows another colour. An
+    empty list when nothing is wrong."""
+    cell = max(1, int(zoom * factor + 0.5))
+    line = max(1, int(factor + 0.5))
+    pitch = cell + (1 if zoom >= 6 else 0)
+    side_pixels = side * cell + (side - 1) * (pitch - cell)
+    left, top, width, height = rect
+    square_left, square_top = left + (width - side_pixels) // 2, top + line
+    half = side // 2
+    centre_x, centre_y = square_left + half * pitch, square_top + half * pitch
+    reach = 2 * line
+    faults = []
+    if (pointer[0] + half >= left and pointer[0] - half < left + width
+            and pointer[1] + half >= top and pointer[1] - half < top + height):
+        faults.append("the square it shows lies under the loupe")
+    for row in range(side):
+        for column in range(side):
+            colour = pixel(pointer[0] - half + column, pointer[1] - half + row)
+            x0, y0 = square_left + column * pitch, square_top + row * pitch
+            wrong = 0
+            for y in range(y0, y0 + cell):
+                for x in range(x0, x0 + cell):
+                    ringed = (centre_x - reach <= x < centre_x + cell + reach
+                              and centre_y - reach <= y < centre_y + cell + reach
+                              and not (centre_x <= x < centre_x + cell
+                                       and centre_y <= y < centre_y + cell))
+                    if not ringed and pixel(x, y) != colour:
+                        wrong += 1
+            if wrong:
+                faults.append(f"cell {column},{row}: {wrong} of {cell * cell} pixels not {colour}")
+    ring = (pixel(centre_x - 1, centre_y + cell // 2), pixel(centre_x - line - 1,
+                                                              centre_y + cell // 2))
+    if ring != ((0, 0, 0), (255, 255, 255)):
+        faults.append(f"no black then white ring left of the centre cell: {ring}")
+    return faults
+
+
 def client_geometry(run, window):
     """Absolute position and size of an X window's client area, (left, top, width, height), as
     xwininfo tells them; run(args) runs a program on the display and returns its output."""
@@ -279,6 +340,13 @@ class Session:
                          check=False).split()
         return found[0] if found else None
 
+    def loupe_rect(self):
+        """The loupe's rectangle on the screen, (left, top, width, height); None while it is not
+        shown. Its window bears the program's title alone."""
+        found = self.run(["xdotool", "search", "--onlyvisible", "--name", "^Vermandol$"],
+                         check=False).split()
+        return client_geometry(self.run, found[0]) if found else None
+
     def program_log(self):
         path = os.path.join(self.folder, "vermandol.log")
         if not os.path.exists(path):
@@ -362,6 +430,18 @@ class Session:
 
     def paint_root_bitmap(self, path, foreground, background):
         self.run(["xsetroot", "-bitmap", path, "-fg", foreground, "-bg", background])
+
+    def paint_root_pattern(self):
+        """Paints the root so that each pixel tells its position (pattern_colour)."""
+        path = os.path.join(self.folder, "pattern.ppm")
+        with open(path, "wb") as f:
+            f.write(pattern_ppm(*self.screen_size))
+        # ImageMagick's display ends with status 1 after setting the root's background: the
+        # screen itself says whether it worked.
+        self.run(["display", "-window", "root", path], check=False)
+        x, y = self.screen_size[0] - 1, self.screen_size[1] - 1
+        if self.region((x, y, 1, 1)).pixel(x, y) != pattern_colour(x, y):
+            raise AssertionError("the root could not be painted with the pattern")
 
     def screenshot(self):
         out = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],

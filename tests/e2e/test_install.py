@@ -82,7 +82,7 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(group["Actions"], "pick;")
         self.assertEqual(entry["Desktop Action pick"]["Name[fr]"], "Choisir une couleur")
         self.assertEqual(entry["Desktop Action pick"]["Exec"],
-                         "env QT_QPA_PLATFORM=xcb vermandol --pick --copy")
+                         "env QT_QPA_PLATFORM=xcb vermandol --pick --copy --loupe")
 
     def test_metainfo_names_the_installed_desktop_entry(self):
         root = ElementTree.parse(self.path(f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()

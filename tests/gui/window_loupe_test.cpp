@@ -322,21 +322,21 @@ TEST_F(SessionTest, ANudgeStartsTheRestAgainAndThePointerMoveDropsItsOffset) {
 TEST_F(SessionTest, AClickCapturesAndTheWheelZoomsOutsideTheWindowOnly) {
   Start();
   TickAt(kRest);
-  EXPECT_TRUE(platform.pointerTaken);
+  EXPECT_TRUE(platform.input.has_value());
   platform.input->wheel(-3);
   EXPECT_EQ(form->ShownLoupe()->zoom, 5);
   EXPECT_EQ(form->ShownLoupe()->side, 23);
   Press(kKeyOemPlus, '+');
   Press(kKeyAdd, '+');
   EXPECT_EQ(form->ShownLoupe()->zoom, 7);
-  // Over the window its clicks stay its own, and Enter captures nothing.
+  // Over the window its keys and clicks are its own, and its Enter captures nothing.
   const tk::Form& w = form->Form();
   platform.MovePointer({w.Left() + 20, w.Top() + 40});
-  EXPECT_FALSE(platform.pointerTaken);
+  EXPECT_FALSE(platform.input.has_value());
   Press(kKeyReturn);
   EXPECT_TRUE(form->Form().Visible());
   platform.MovePointer({700, 600});
-  EXPECT_TRUE(platform.pointerTaken);
+  EXPECT_TRUE(platform.input.has_value());
   platform.input->leftClick();
   EXPECT_EQ(captured, Pattern(700, 600));
   // The zoom the user chose is kept.

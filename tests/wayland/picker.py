@@ -27,7 +27,8 @@ CAPTION = "^Zatovik v3.3 "
 MESSAGE_BOX_TITLE = "^Vermandol$"
 
 XK = {"Return": 0xFF0D, "KP_Enter": 0xFF8D, "Escape": 0xFF1B, "Alt_L": 0xFFE9, "F4": 0xFFC1,
-      "Control_L": 0xFFE3}
+      "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53,
+      "Down": 0xFF54}
 
 
 def keysym(char):
@@ -125,6 +126,13 @@ class Picker:
         right = round((x + rect[0] + rect[2] - inset) * s)
         bottom = round((y + rect[1] + rect[3] - inset) * s)
         return left, top, right - left, bottom - top
+
+    def loupe_rect(self):
+        """The loupe's rectangle in X11 pixels, (left, top, width, height); None while it is
+        not shown. Its window bears the program's title alone, as a message box does."""
+        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name",
+                                  MESSAGE_BOX_TITLE], check=False).split()
+        return client_geometry(self.desktop.run, found[0]) if found else None
 
     def message_box(self):
         """The id of a shown message box of the program, or None."""

@@ -49,17 +49,13 @@ bool FakePlatform::FollowPointer(std::function<void(Point)> moved) {
   return true;
 }
 
-bool FakePlatform::TakeInput(const SessionInput& sessionInput, bool pointer) {
+bool FakePlatform::TakeInput(const SessionInput& sessionInput) {
   if (!inputTakeable) return false;
   input = sessionInput;
-  pointerTaken = pointer;
   return true;
 }
 
-void FakePlatform::ReleaseInput() {
-  input.reset();
-  pointerTaken = false;
-}
+void FakePlatform::ReleaseInput() { input.reset(); }
 
 void FakePlatform::MovePointer(Point p) {
   cursor = p;

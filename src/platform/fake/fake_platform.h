@@ -34,11 +34,9 @@ class FakePlatform : public Platform {
   std::vector<Point> pixelReads;
   std::vector<Rect> rectReads;
   std::vector<std::uintptr_t> topmostWindows;
-  // What the window asked to be told of: the pointer's moves, the session's input and whether
-  // it took the pointer too.
+  // What the window asked to be told of: the pointer's moves and the session's input.
   std::function<void(Point)> pointerMoved;
   std::optional<SessionInput> input;
-  bool pointerTaken = false;
 
   // The pointer moves to p, as the user moves it: told at once when followed.
   void MovePointer(Point p);
@@ -50,7 +48,7 @@ class FakePlatform : public Platform {
   std::vector<ColorRef> ReadScreenRect(const Rect& rect) override;
   bool MovesCursor() const override { return movesCursor; }
   bool FollowPointer(std::function<void(Point)> moved) override;
-  bool TakeInput(const SessionInput& sessionInput, bool pointer) override;
+  bool TakeInput(const SessionInput& sessionInput) override;
   void ReleaseInput() override;
   Rect PrimaryMonitor() override;
   Rect MonitorOf(const Rect& rect) override;

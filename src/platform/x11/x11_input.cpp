@@ -102,25 +102,22 @@ bool X11Input::Follow(std::function<void(Point)> moved) {
   return true;
 }
 
-bool X11Input::Take(const SessionInput& input, bool pointer) {
+bool X11Input::Take(const SessionInput& input) {
   Display* d = m_x->display;
   m_input = input;
   if (!m_keyboardGrabbed)
     m_keyboardGrabbed = XGrabKeyboard(d, m_x->root, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
-  if (pointer && !m_pointerGrabbed) {
+  if (!m_pointerGrabbed) {
     // Reported to this connection alone, relative to the root: no window below sees them.
     const unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     m_pointerGrabbed = XGrabPointer(d, m_x->root, False, events, GrabModeAsync, GrabModeAsync, None,
                                     None, CurrentTime) == GrabSuccess;
-  } else if (!pointer && m_pointerGrabbed) {
-    XUngrabPointer(d, CurrentTime);
-    m_pointerGrabbed = false;
   }
   XFlush(d);
   // A grab's reply may have brought events along, which the descriptor no longer announces.
   DrainLater();
-  return m_keyboardGrabbed;
+  return m_keyboardGrabbed && m_pointerGrabbed;
 }
 
 void X11Input::Release() {

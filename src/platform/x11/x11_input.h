@@ -26,9 +26,9 @@ class X11Input {
   // XInput2's raw motion: every move of the pointer, and nothing while it rests. False without
   // XInput2.
   bool Follow(std::function<void(Point)> moved);
-  // Grabs the keyboard, and the pointer too when `pointer`, releasing a pointer grab that is no
-  // longer wanted. False while another client holds the keyboard.
-  bool Take(const SessionInput& input, bool pointer);
+  // Grabs the keyboard and the pointer (either one left to a client that holds it now, and
+  // asked for again at the next call). False while another client holds the keyboard.
+  bool Take(const SessionInput& input);
   void Release();
 
  private:

@@ -268,9 +268,9 @@ class X11Platform final : public Platform {
     return input != nullptr && input->Follow(std::move(moved));
   }
 
-  bool TakeInput(const SessionInput& sessionInput, bool pointer) override {
+  bool TakeInput(const SessionInput& sessionInput) override {
     X11Input* input = Input();
-    return input != nullptr && input->Take(sessionInput, pointer);
+    return input != nullptr && input->Take(sessionInput);
   }
 
   void ReleaseInput() override {
