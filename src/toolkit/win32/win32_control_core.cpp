@@ -152,7 +152,10 @@ LRESULT ControlCore::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     m_hwnd = nullptr;
     return result;
   }
-  if (FormImpl* form = HintHost()) form->RelayHint(m_hwnd, m_hint, message);
+  if (FormImpl* form = HintHost()) {
+    form->RelayHint(m_hwnd, m_hint, message);
+    if (form->PreviewKey(m_hwnd, message, wParam, lParam)) return 0;
+  }
   return Handle(message, wParam, lParam);
 }
 

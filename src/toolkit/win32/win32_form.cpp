@@ -5,8 +5,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
+#include "runtime/typed_key_win32.h"
 #include "toolkit/win32/win32_controls.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -14,6 +17,22 @@ namespace vermandol::tk::win32 {
 namespace {
 
 constexpr UINT kFirstActivation = WM_APP + 1;
+
+// The character of a key that goes down: the one the message loop's TranslateMessage has
+// already queued for it, or for a key sent straight to the window what it types in the
+// thread's keyboard state.
+char CharacterOfKey(HWND window, UINT message, WPARAM key, LPARAM flags) {
+  const UINT character = message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  MSG queued{};
+  // The character's message or the dead key's, which follows it in the numbering.
+  if (PeekMessageW(&queued, window, character, character + 1, PM_NOREMOVE | PM_NOYIELD)) {
+    return queued.message == character ? Cp1252CharacterOf(static_cast<wchar_t>(queued.wParam)) : 0;
+  }
+  BYTE state[256] = {};
+  if (!GetKeyboardState(state)) return 0;
+  const auto scan = static_cast<UINT>((flags >> 16) & 0xFF);
+  return TypedCharacter(static_cast<UINT>(key), scan, state, GetKeyboardLayout(0));
+}
 
 }  // namespace
 
@@ -154,6 +173,33 @@ void FormImpl::Show(bool quitOnDestroy) {
   UpdateWindow(m_hwnd);
   SetForegroundWindow(m_hwnd);
   if (GetActiveWindow() != m_hwnd) SetActiveWindow(m_hwnd);
+}
+
+bool FormImpl::PreviewKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      m_dropCharacter = false;
+      if (!OnKeyPreview) return false;
+      auto key = static_cast<std::uint16_t>(wParam);
+      const char typed = CharacterOfKey(window, message, wParam, lParam);
+      const ShiftState shift = CurrentShift();
+      Fire([&] { OnKeyPreview(key, typed, shift); });
+      m_dropCharacter = key == 0;
+      return m_dropCharacter;
+    }
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSCHAR:
+    case WM_SYSDEADCHAR:
+      return std::exchange(m_dropCharacter, false);
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      m_dropCharacter = false;
+      return false;
+    default:
+      return false;
+  }
 }
 
 ControlCore* FormImpl::ComboOfList(HWND list) const {

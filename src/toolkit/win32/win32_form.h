@@ -67,6 +67,9 @@ class FormImpl final : public ControlImpl<Form> {
   }
   void Show(bool quitOnDestroy);
   bool Activated() const { return m_activationDone; }
+  // A key message of this form's window or of one of its controls, before the window's own
+  // handling: true when OnKeyPreview took the key, or for the character of a key it took.
+  bool PreviewKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -105,6 +108,8 @@ class FormImpl final : public ControlImpl<Form> {
   bool m_activated = false;
   bool m_activationDone = false;
   bool m_quitOnDestroy = false;
+  // The key that went down last was taken: the character it types goes nowhere.
+  bool m_dropCharacter = false;
 };
 
 // The form of this backend, or nullptr for another toolkit's.

@@ -1,0 +1,70 @@
+#pragma once
+#include <windows.h>
+
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace vermandol::os {
+
+// The pointer's moves as they happen and a pick session's keys, clicks and wheel, from the
+// system's low-level hooks. The hooks run on the thread of the windows, inside its message
+// loop, for every event of the system: they only note what came and post one message to a
+// window of their own, which tells the program once the hook has returned.
+class Win32Input {
+ public:
+  Win32Input();
+  Win32Input(const Win32Input&) = delete;
+  Win32Input& operator=(const Win32Input&) = delete;
+  ~Win32Input();
+
+  // The mouse hook while `moved` is set: every move, and nothing while the pointer rests.
+  bool Follow(std::function<void(Point)> moved);
+  // The keyboard hook and the mouse hook: every key, the left button and the wheel go to
+  // `input` and no further. The key-ups of keys held before stay the system's, so that no key
+  // stays down for the program that had them.
+  bool Take(const SessionInput& input);
+  void Release();
+
+  // For the hooks.
+  bool OnKey(WPARAM message, const KBDLLHOOKSTRUCT& key);
+  bool OnMouse(WPARAM message, const MSLLHOOKSTRUCT& mouse);
+
+ private:
+  struct Event {
+    enum class Kind { Key, Click, Wheel } kind = Kind::Key;
+    std::uint16_t key = 0;
+    char typed = 0;
+    bool shift = false;
+    int notches = 0;
+  };
+
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void Wake();
+  void Deliver();
+  void UpdateMouseHook();
+  bool ShiftHeld() const;
+
+  HWND m_window = nullptr;
+  HHOOK m_keyboardHook = nullptr;
+  HHOOK m_mouseHook = nullptr;
+  bool m_woken = false;
+
+  std::function<void(Point)> m_moved;
+  // Where the last move since the last report went.
+  std::optional<Point> m_movedTo;
+  std::optional<Point> m_reported;
+
+  std::optional<SessionInput> m_input;
+  std::deque<Event> m_events;
+  // The keys whose key-down the session took: their key-ups are its own too.
+  std::bitset<256> m_taken;
+  bool m_leftTaken = false;
+  int m_wheelRest = 0;
+};
+
+}  // namespace vermandol::os
