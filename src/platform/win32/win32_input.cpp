@@ -111,9 +111,10 @@ void Win32Input::UpdateMouseHook() {
   }
 }
 
-// A modifier that the session took never reached the system's state of the keys.
-bool Win32Input::ShiftHeld() const {
-  return Down(VK_SHIFT) || m_taken[VK_LSHIFT] || m_taken[VK_RSHIFT];
+// A modifier that the session took never reached the system's state of the keys. A keyboard
+// tells left from right, a program that sends keys need not.
+bool Win32Input::Held(int key, int left, int right) const {
+  return Down(key) || m_taken[key] || m_taken[left] || m_taken[right];
 }
 
 bool Win32Input::OnKey(WPARAM message, const KBDLLHOOKSTRUCT& key) {
@@ -127,17 +128,15 @@ bool Win32Input::OnKey(WPARAM message, const KBDLLHOOKSTRUCT& key) {
   m_taken[key.vkCode] = true;
   Event event;
   event.key = WindowKey(key.vkCode);
-  event.shift = ShiftHeld();
+  event.shift = Held(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
   // The keyboard state as the user holds it, with the layout of the window they type into.
   BYTE state[256] = {};
   const auto hold = [&](int vk, bool held) {
     if (held) state[vk] = 0x80;
   };
   hold(VK_SHIFT, event.shift);
-  const bool control = Down(VK_CONTROL) || m_taken[VK_LCONTROL] || m_taken[VK_RCONTROL];
-  const bool alt = Down(VK_MENU) || m_taken[VK_LMENU] || m_taken[VK_RMENU];
-  hold(VK_CONTROL, control);
-  hold(VK_MENU, alt);
+  hold(VK_CONTROL, Held(VK_CONTROL, VK_LCONTROL, VK_RCONTROL));
+  hold(VK_MENU, Held(VK_MENU, VK_LMENU, VK_RMENU));
   if ((GetKeyState(VK_CAPITAL) & 1) != 0) state[VK_CAPITAL] = 1;
   const HWND foreground = GetForegroundWindow();
   const HKL layout =

@@ -47,7 +47,7 @@ class Win32Input {
   void Wake();
   void Deliver();
   void UpdateMouseHook();
-  bool ShiftHeld() const;
+  bool Held(int key, int left, int right) const;
 
   HWND m_window = nullptr;
   HHOOK m_keyboardHook = nullptr;

@@ -13,8 +13,9 @@ namespace vermandol::tk::win32 {
 namespace {
 
 constexpr wchar_t kOverlayClass[] = L"VermandolOverlay";
-// The first build of Windows 10 2004. Before it the exclusion from capture means WDA_MONITOR,
-// which shows the window black in every capture instead of leaving it out.
+// The first build of Windows 10 2004 (those of Windows 7 and 8 lie below 10000). Before it the
+// exclusion from capture means WDA_MONITOR, which shows the window black in every capture
+// instead of leaving it out.
 constexpr DWORD kExclusionBuild = 19041;
 
 class OverlayImpl;
@@ -35,8 +36,7 @@ DWORD SystemBuild() {
                                            GetProcAddress(ntdll, "RtlGetVersion")));
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
-  if (call == nullptr || call(&version) != 0) return 0;
-  return version.dwMajorVersion >= 10 ? version.dwBuildNumber : 0;
+  return call != nullptr && call(&version) == 0 ? version.dwBuildNumber : 0;
 }
 
 LRESULT CALLBACK OverlayMouseHook(int code, WPARAM message, LPARAM data);
