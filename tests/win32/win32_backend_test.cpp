@@ -68,7 +68,9 @@ class Swatch {
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Swatch*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self != nullptr && message == WM_LBUTTONDOWN) ++self->m_clicks;
+    const bool click =
+        message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    if (self != nullptr && click) ++self->m_clicks;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 
@@ -146,11 +148,11 @@ void MoveMouse(POINT to) {
   SendInput(1, &input, sizeof(input));
 }
 
-void Click() {
+void Click(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   INPUT inputs[2] = {};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  inputs[0].mi.dwFlags = down;
+  inputs[1].mi.dwFlags = up;
   SendInput(2, inputs, sizeof(INPUT));
 }
 
@@ -282,9 +284,10 @@ TEST(Win32Platform, FollowsThePointersMoves) {
 }
 
 // A pick session's input: every key with the character it types and the state of Shift, the
-// left button and the wheel, none of which reaches a window. A key held before the session is
-// let go of as usual, and once the input is given back the keys reach the window again.
-TEST(Win32Platform, APickSessionTakesTheKeysTheLeftButtonAndTheWheel) {
+// left button and the wheel, none of which reaches a window, nor do the other buttons. A key
+// held before the session is let go of as usual, and once the input is given back the keys and
+// the clicks reach the windows again.
+TEST(Win32Platform, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
   tk::win32::Win32Toolkit toolkit;
   auto form = toolkit.CreateForm();
   form->SetBounds(500, 100, 300, 200);
@@ -327,6 +330,7 @@ TEST(Win32Platform, APickSessionTakesTheKeysTheLeftButtonAndTheWheel) {
       {"the main keyboard's +", shifted(VK_OEM_PLUS), {"16+shift", "187:++shift"}},
       {"the keypad's -", [] { TypeKey(VK_SUBTRACT); }, {"109:-"}},
       {"a click", [] { Click(); }, {"click"}},
+      {"another button", [] { Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }, {}},
       {"a notch away", [] { TurnWheel(WHEEL_DELTA); }, {"wheel 1"}},
       {"two halves of a notch back",
        [] { TurnWheel(-WHEEL_DELTA / 2), TurnWheel(-WHEEL_DELTA / 2); },

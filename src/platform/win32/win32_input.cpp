@@ -1,5 +1,6 @@
 #include "platform/win32/win32_input.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "runtime/typed_key_win32.h"
@@ -30,6 +31,23 @@ LRESULT CALLBACK MouseHook(int code, WPARAM message, LPARAM data) {
 }
 
 bool Down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// 0 to 4: left, right, middle, the first and the second extra button.
+std::size_t ButtonOf(WPARAM message, const MSLLHOOKSTRUCT& mouse) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return 1;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return 2;
+    default:
+      return HIWORD(mouse.mouseData) == XBUTTON2 ? 4 : 3;
+  }
+}
 
 // The low-level hooks tell left and right modifiers apart; the window's keys do not.
 std::uint16_t WindowKey(DWORD key) {
@@ -81,7 +99,7 @@ bool Win32Input::Take(const SessionInput& input) {
   if (m_window == nullptr) return false;
   if (!m_input) {
     m_taken.reset();
-    m_leftTaken = false;
+    m_buttonsTaken.reset();
     m_wheelRest = 0;
   }
   m_input = input;
@@ -156,13 +174,27 @@ bool Win32Input::OnMouse(WPARAM message, const MSLLHOOKSTRUCT& mouse) {
       }
       return false;
     case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
       if (!m_input) return false;
-      m_leftTaken = true;
-      m_events.push_back({Event::Kind::Click});
-      Wake();
+      m_buttonsTaken[ButtonOf(message, mouse)] = true;
+      if (message == WM_LBUTTONDOWN) {
+        m_events.push_back({Event::Kind::Click});
+        Wake();
+      }
       return true;
     case WM_LBUTTONUP:
-      return std::exchange(m_leftTaken, false);
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_XBUTTONUP: {
+      const std::size_t button = ButtonOf(message, mouse);
+      const bool taken = m_buttonsTaken[button];
+      m_buttonsTaken[button] = false;
+      return taken;
+    }
+    case WM_MOUSEHWHEEL:
+      return m_input.has_value();
     case WM_MOUSEWHEEL: {
       if (!m_input) return false;
       // Fine-grained wheels send parts of a notch: they add up.

@@ -24,9 +24,10 @@ class Win32Input {
 
   // The mouse hook while `moved` is set: every move, and nothing while the pointer rests.
   bool Follow(std::function<void(Point)> moved);
-  // The keyboard hook and the mouse hook: every key, the left button and the wheel go to
-  // `input` and no further. The key-ups of keys held before stay the system's, so that no key
-  // stays down for the program that had them.
+  // The keyboard hook and the mouse hook: every key, button and wheel notch is the session's
+  // and goes no further; `input` hears of the keys, the left button and the wheel. The
+  // releases of keys and buttons held before stay the system's, so that none stays down for
+  // the program that had it.
   bool Take(const SessionInput& input);
   void Release();
 
@@ -63,7 +64,8 @@ class Win32Input {
   std::deque<Event> m_events;
   // The keys whose key-down the session took: their key-ups are its own too.
   std::bitset<256> m_taken;
-  bool m_leftTaken = false;
+  // The same for the mouse's buttons.
+  std::bitset<5> m_buttonsTaken;
   int m_wheelRest = 0;
 };
 

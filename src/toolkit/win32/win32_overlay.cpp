@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "runtime/cp1252_win32.h"
 #include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_module.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -48,7 +50,8 @@ LRESULT CALLBACK OverlayMouseHook(int code, WPARAM message, LPARAM data);
 // the pointer, which then is the one below.
 class OverlayImpl final : public Overlay {
  public:
-  OverlayImpl() {
+  // The title names the window for the tools that list them; no frame shows it.
+  explicit OverlayImpl(const std::string& title) {
     static const bool registered = [] {
       WNDCLASSEXW wc{};
       wc.cbSize = sizeof wc;
@@ -60,7 +63,8 @@ class OverlayImpl final : public Overlay {
     }();
     (void)registered;
     m_hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kOverlayClass,
-                             L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(), this);
+                             Wide(title).c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             Instance(), this);
     if (m_hwnd == nullptr) return;
     if (SystemBuild() >= kExclusionBuild) {
       m_exclusion = SetWindowDisplayAffinity(m_hwnd, WDA_EXCLUDEFROMCAPTURE)
@@ -227,7 +231,9 @@ LRESULT CALLBACK OverlayMouseHook(int code, WPARAM message, LPARAM data) {
 
 }  // namespace
 
-std::unique_ptr<Overlay> Win32Toolkit::CreateOverlay() { return std::make_unique<OverlayImpl>(); }
+std::unique_ptr<Overlay> Win32Toolkit::CreateOverlay() {
+  return std::make_unique<OverlayImpl>(m_title);
+}
 
 HWND WindowOf(const Overlay& overlay) {
   const auto* impl = dynamic_cast<const OverlayImpl*>(&overlay);
