@@ -26,7 +26,7 @@ char TypedCharacter(UINT virtualKey, UINT scanCode, const BYTE* keyState, HKL la
   wchar_t typed[4] = {};
   const int count =
       ToUnicodeEx(virtualKey, scanCode, keyState, typed, 4, kKeepKeyboardState, layout);
-  return count == 1 ? Cp1252CharacterOf(typed[0]) : 0;
+  return count == 1 ? Cp1252CharacterOf(typed[0]) : '\0';
 }
 
 }  // namespace vermandol

@@ -26,7 +26,8 @@ char CharacterOfKey(HWND window, UINT message, WPARAM key, LPARAM flags) {
   MSG queued{};
   // The character's message or the dead key's, which follows it in the numbering.
   if (PeekMessageW(&queued, window, character, character + 1, PM_NOREMOVE | PM_NOYIELD)) {
-    return queued.message == character ? Cp1252CharacterOf(static_cast<wchar_t>(queued.wParam)) : 0;
+    if (queued.message != character) return 0;
+    return Cp1252CharacterOf(static_cast<wchar_t>(queued.wParam));
   }
   BYTE state[256] = {};
   if (!GetKeyboardState(state)) return 0;
