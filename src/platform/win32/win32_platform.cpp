@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_input.h"
+#include "runtime/clock.h"
 #include "runtime/cp1252_win32.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
@@ -69,7 +71,7 @@ class Win32Platform final : public Platform {
     if (rect.width <= 0 || rect.height <= 0) return colours;
     const auto width = static_cast<std::size_t>(rect.width);
     colours.assign(width * static_cast<std::size_t>(rect.height), CLR_INVALID);
-    const std::vector<RECT> monitors = Monitors();
+    const std::vector<RECT>& monitors = CachedMonitors();
     if (monitors.empty()) return colours;
 
     BITMAPINFO info{};
@@ -152,16 +154,24 @@ class Win32Platform final : public Platform {
   std::string UnavailableReason() override { return {}; }
 
  private:
-  static std::vector<RECT> Monitors() {
-    std::vector<RECT> monitors;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR, HDC, RECT* monitor, LPARAM found) -> BOOL {
-          reinterpret_cast<std::vector<RECT>*>(found)->push_back(*monitor);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&monitors));
-    return monitors;
+  static constexpr auto kMonitorsKept = std::chrono::seconds(1);
+
+  // The monitors as listed at most a second ago: a read of the loupe's square asks for them at
+  // each tick and each move of the pointer, and the list costs as much as the read.
+  const std::vector<RECT>& CachedMonitors() {
+    const auto now = Clock::Now();
+    if (m_monitors.empty() || now - m_monitorsRead > kMonitorsKept) {
+      m_monitors.clear();
+      EnumDisplayMonitors(
+          nullptr, nullptr,
+          [](HMONITOR, HDC, RECT* monitor, LPARAM found) -> BOOL {
+            reinterpret_cast<std::vector<RECT>*>(found)->push_back(*monitor);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&m_monitors));
+      m_monitorsRead = now;
+    }
+    return m_monitors;
   }
 
   // Made at the first use: a program that never follows the pointer nor takes the input has
@@ -172,6 +182,8 @@ class Win32Platform final : public Platform {
   }
 
   std::unique_ptr<Win32Input> m_input;
+  std::vector<RECT> m_monitors;
+  Clock::TimePoint m_monitorsRead;
 };
 
 }  // namespace
