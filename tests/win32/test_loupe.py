@@ -15,17 +15,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from harness import Session, client_geometry, loupe_faults, settings_bytes  # noqa: E402
+from harness import Session, client_geometry, settings_bytes  # noqa: E402
 from waits import wait_for, wait_stable  # noqa: E402
 
-SIDE = 15
-# A delay no test waits for: a pick session captures by its keys alone.
-NO_REST = settings_bytes("60000")
-
-
-def overlaps(a, b):
-    return (a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3]
-            and b[1] < a[1] + a[3])
 
 
 def root_size():
@@ -101,44 +93,22 @@ class WineLoupeTest(unittest.TestCase):
         s.paint_root_pattern()
         return s
 
-    def start_pick(self, s, *args):
-        s.write_settings(NO_REST)
-        s.program = s.command("--pick", "--loupe", *args)
-        s.window = wait_for(s._find_window, what="the picker's window")
-        return s.program
-
-    def loupe_beside(self, s, pointer):
-        """Moves the pointer and waits until the loupe stands still beside it."""
-        s.move_mouse(*pointer)
-        half = SIDE // 2
-        square = (pointer[0] - half, pointer[1] - half, SIDE, SIDE)
-
-        def placed():
-            rect = s.loupe_rect()
-            return rect if rect and not overlaps(rect, square) else None
-
-        wait_for(placed, timeout=10, what=lambda: f"the loupe beside {pointer}: {s.loupe_rect()}")
-        return wait_stable(s.loupe_rect, period=0.3, what="the loupe to settle")
-
     def test_beside_the_pointer_on_its_monitor_and_magnified_exactly(self):
         s = self.session()
         width, height = s.screen_size
-        program = self.start_pick(s)
+        program = s.start_pick()
         # The loupe goes to the corner of the pointer that keeps it on the monitor, and its square
         # holds no pixel of its own: placed where it does not cover what is read.
         for pointer, right, below in [((300, 200), True, True), ((width - 30, 30), False, True),
                                       ((30, height - 30), True, False),
                                       ((width - 30, height - 30), False, False)]:
             with self.subTest(pointer=pointer):
-                rect = self.loupe_beside(s, pointer)
+                rect = s.loupe_beside(pointer)
                 left, top, loupe_width, loupe_height = rect
                 self.assertTrue(0 <= left and left + loupe_width <= width and 0 <= top
                                 and top + loupe_height <= height, rect)
                 self.assertEqual((left > pointer[0], top > pointer[1]), (right, below), rect)
-                x0, y0 = min(left, pointer[0] - SIDE), min(top, pointer[1] - SIDE)
-                region = s.region((x0, y0, max(left + loupe_width, pointer[0] + SIDE) - x0,
-                                   max(top + loupe_height, pointer[1] + SIDE) - y0))
-                self.assertEqual(loupe_faults(region.pixel, rect, pointer, 1), [])
+                self.assertEqual(s.loupe_faults(pointer, rect, 1), [])
         s.key("Escape")
         self.assertEqual(program.communicate(timeout=30), (b"", b""))
         self.assertEqual(program.returncode, 1)
@@ -153,8 +123,8 @@ class WineLoupeTest(unittest.TestCase):
         ]:
             with self.subTest(keys=keys):
                 s.move_mouse(300, 200)
-                program = self.start_pick(s, "--format=rgb")
-                self.loupe_beside(s, (300, 200))
+                program = s.start_pick("--format=rgb")
+                s.loupe_beside((300, 200))
                 for key in keys:
                     s.key(key)
                 out, err = program.communicate(timeout=30)
@@ -165,9 +135,9 @@ class WineLoupeTest(unittest.TestCase):
     def test_plus_and_minus_zoom_and_the_zoom_is_kept(self):
         s = self.session()
         s.move_mouse(300, 200)
-        program = self.start_pick(s)
+        program = s.start_pick()
         # Each step of zoom shows the square with another number of cells, and another size.
-        sizes = [self.loupe_beside(s, (300, 200))[2:]]
+        sizes = [s.loupe_beside((300, 200))[2:]]
         for key in ("KP_Add", "plus", "minus"):
             with self.subTest(key=key):
                 s.key(key)
@@ -188,7 +158,7 @@ class WineLoupeTest(unittest.TestCase):
                 s.move_over_free_surface()
                 s.key("F2")
                 if shown:
-                    self.loupe_beside(s, (200, 150))
+                    s.loupe_beside((200, 150))
                 else:
                     s.move_mouse(200, 150)
                     wait_stable(s.loupe_rect, period=0.5, what="the loupe to stay hidden")
@@ -199,7 +169,7 @@ class WineLoupeTest(unittest.TestCase):
         s.write_settings(settings_bytes("2000", "maxi", "clair", "0", "loupe"))
         s.start()
         s.move_over_free_surface()
-        self.loupe_beside(s, (200, 150))
+        s.loupe_beside((200, 150))
         s.close_window()
         self.assertEqual(s.read_settings().split(b"\r\n")[4], b"loupe")
 

@@ -283,19 +283,30 @@ TEST(Win32Platform, FollowsThePointersMoves) {
   EXPECT_EQ(moves.size(), told);
 }
 
+// A form with a field that has the focus, shown and active.
+class ActiveForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = toolkit.CreateForm();
+    form->SetBounds(600, 100, 300, 200);
+    edit = toolkit.CreateEdit(*form);
+    edit->SetBounds(10, 10, 200, 26);
+    toolkit.ShowForm(*form);
+    edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(*form); }));
+  }
+
+  tk::win32::Win32Toolkit toolkit;
+  std::unique_ptr<tk::Form> form;
+  std::unique_ptr<tk::Edit> edit;
+  std::unique_ptr<os::Platform> platform = os::CreateNativePlatform();
+};
+
 // A pick session's input: every key with the character it types and the state of Shift, the
 // left button and the wheel, none of which reaches a window, nor do the other buttons. A key
 // held before the session is let go of as usual, and once the input is given back the keys and
 // the clicks reach the windows again.
-TEST(Win32Platform, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
-  tk::win32::Win32Toolkit toolkit;
-  auto form = toolkit.CreateForm();
-  form->SetBounds(500, 100, 300, 200);
-  auto edit = toolkit.CreateEdit(*form);
-  edit->SetBounds(10, 10, 200, 26);
-  toolkit.ShowForm(*form);
-  edit->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(*form); }));
+TEST_F(ActiveForm, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
   Swatch below(100, 100, 100, RGB(0x20, 0x40, 0x60));
   MoveMouse({150, 150});
 
@@ -307,7 +318,6 @@ TEST(Win32Platform, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
   };
   input.leftClick = [&] { seen.emplace_back("click"); };
   input.wheel = [&](int notches) { seen.push_back("wheel " + std::to_string(notches)); };
-  auto platform = os::CreateNativePlatform();
   ASSERT_TRUE(platform->TakeInput(input));
 
   struct Row {
@@ -362,16 +372,10 @@ TEST(Win32Platform, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
 }
 
 // The loupe's window on the real screen.
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public ActiveForm {
  protected:
   void SetUp() override {
-    form = toolkit.CreateForm();
-    form->SetBounds(600, 100, 300, 200);
-    edit = toolkit.CreateEdit(*form);
-    edit->SetBounds(10, 10, 200, 26);
-    toolkit.ShowForm(*form);
-    edit->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(*form); }));
+    ActiveForm::SetUp();
     overlay = toolkit.CreateOverlay();
     window = tk::win32::WindowOf(*overlay);
     ASSERT_NE(window, nullptr);
@@ -387,12 +391,8 @@ class OverlayTest : public ::testing::Test {
     return picture;
   }
 
-  tk::win32::Win32Toolkit toolkit;
-  std::unique_ptr<tk::Form> form;
-  std::unique_ptr<tk::Edit> edit;
   std::unique_ptr<tk::Overlay> overlay;
   HWND window = nullptr;
-  std::unique_ptr<os::Platform> platform = os::CreateNativePlatform();
 };
 
 DWORD SystemBuild() {
