@@ -6,7 +6,7 @@ set -euo pipefail
 run_packages=(cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libpipewire-0.3-dev
   libcli11-dev
   fonts-liberation qt6-translations-l10n)
-test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
+test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
   clang clang-format clang-tidy-14 libclang-rt-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils x11-xserver-utils x11-apps
   imagemagick desktop-file-utils appstream dpkg-dev file python3 locales
   g++-mingw-w64-x86-64-posix wine wine64)

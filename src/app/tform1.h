@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "colour/colorref.h"
 #include "colour/formats.h"
@@ -205,6 +206,8 @@ class TForm1 {
   bool m_loupeZoomChanged = false;
   std::optional<LoupeView> m_loupeView;
   std::optional<os::Rect> m_loupePlaced;
+  // The sampled pixel, the square's side and the picture's size that the place was found for.
+  std::tuple<os::Point, int, os::Size> m_loupePlacedFor;
   os::Size m_loupeSize;
   bool m_following = false;
   std::optional<PickSession> m_session;

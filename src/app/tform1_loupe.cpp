@@ -1,4 +1,5 @@
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -229,11 +230,15 @@ void TForm1::ShowLoupeAt(os::Point sampled, const Square& square, double rest) {
     m_overlay->SetPicture({picture.width, picture.height, false, std::move(picture.pixels)});
     m_loupeView = std::move(view);
   }
+  // At rest the place is the last one: the monitors are not asked again at each tick.
+  const auto placedFor = std::make_tuple(sampled, square.side, m_loupeSize);
+  if (m_loupePlaced && placedFor == m_loupePlacedFor) return;
   const std::optional<os::Rect> place = LoupePlace(sampled, square.side);
   if (!place) {
     HideLoupe();
     return;
   }
+  m_loupePlacedFor = placedFor;
   if (place == m_loupePlaced) return;
   const os::Rect window = m_platform.ScreenToWindow(*place);
   m_overlay->Place(window.left, window.top);

@@ -226,9 +226,11 @@ class X11Platform final : public Platform {
     colours.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height),
                    CLR_INVALID);
     if (m_display == nullptr) return colours;
+    // The root's size as known with the monitors: a square at the screen's edge reaches beyond
+    // it at every tick.
+    const std::vector<Rect>& monitors = CachedMonitors(rect);
     const std::int64_t right = std::int64_t{rect.left} + rect.width;
     const std::int64_t bottom = std::int64_t{rect.top} + rect.height;
-    if ((right > m_rootSize.width || bottom > m_rootSize.height)) RefreshRootSize();
     // The part that lies on the root; one request for all of it.
     const int left = std::max(rect.left, 0);
     const int top = std::max(rect.top, 0);
@@ -245,7 +247,6 @@ class X11Platform final : public Platform {
       RefreshRootSize();
       return colours;
     }
-    const std::vector<Rect>& monitors = CachedMonitors();
     for (int y = top; y < top + height; ++y) {
       for (int x = left; x < left + width; ++x) {
         // The root reaches beyond the monitors where they differ in size: no pixel there.
@@ -319,7 +320,7 @@ class X11Platform final : public Platform {
 
  private:
   static constexpr auto kCursorReuse = std::chrono::milliseconds(2);
-  static constexpr auto kMonitorsKept = std::chrono::seconds(1);
+  static constexpr auto kMonitorsKept = std::chrono::seconds(2);
   // A window that never gets mapped stops being checked after this many calls.
   static constexpr int kMaxPendingChecks = 100;
 
@@ -353,12 +354,22 @@ class X11Platform final : public Platform {
     return {Rect{0, 0, m_rootSize.width, m_rootSize.height}};
   }
 
-  // The monitors as read at most a second ago: a read of the screen's pixels asks for them at
-  // each tick.
-  const std::vector<Rect>& CachedMonitors() {
+  // The monitors and the root's size for a read of `rect`, as last read. A read of the screen's
+  // pixels asks for them at each tick: they are read again, at most every two seconds, only for
+  // a rectangle that lies not wholly on one known monitor (one that a change of the monitors may
+  // have made).
+  const std::vector<Rect>& CachedMonitors(const Rect& rect) {
+    const auto within = [&rect](const Rect& m) {
+      return rect.left >= m.left && rect.top >= m.top &&
+             std::int64_t{rect.left} + rect.width <= std::int64_t{m.left} + m.width &&
+             std::int64_t{rect.top} + rect.height <= std::int64_t{m.top} + m.height;
+    };
+    if (!m_monitors.empty() && std::any_of(m_monitors.begin(), m_monitors.end(), within))
+      return m_monitors;
     const auto now = Clock::Now();
     if (m_monitors.empty() || now - m_monitorsRead > kMonitorsKept) {
       m_monitors = Monitors();
+      RefreshRootSize();
       m_monitorsRead = now;
     }
     return m_monitors;
