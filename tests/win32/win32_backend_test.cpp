@@ -356,13 +356,19 @@ TEST_F(ActiveForm, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
   EXPECT_EQ(edit->Text(), "");
   EXPECT_EQ(below.Clicks(), 0);
 
-  // Held down before the session, let go of during it.
+  // Held down before the session, repeated and let go of during it: the system's all along,
+  // so that it does not stay down.
   platform->ReleaseInput();
   KeyEvent(VK_CONTROL, false);
   ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
   ASSERT_TRUE(platform->TakeInput(input));
+  seen.clear();
+  KeyEvent(VK_CONTROL, false);
   KeyEvent(VK_CONTROL, true);
   EXPECT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+  TypeKey(VK_LEFT);
+  EXPECT_TRUE(PumpUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<std::string>{"37"});
 
   platform->ReleaseInput();
   TypeKey('7');

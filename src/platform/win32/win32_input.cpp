@@ -143,6 +143,8 @@ bool Win32Input::OnKey(WPARAM message, const KBDLLHOOKSTRUCT& key) {
     m_taken[key.vkCode] = false;
     return taken;
   }
+  // Held down before the session: its repeats and its release stay the system's.
+  if (!m_taken[key.vkCode] && Down(static_cast<int>(key.vkCode))) return false;
   m_taken[key.vkCode] = true;
   Event event;
   event.key = WindowKey(key.vkCode);
