@@ -17,9 +17,7 @@ char Cp1252CharacterOf(wchar_t unit) {
   const auto code = static_cast<char16_t>(unit);
   if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code < 0xE000)) return 0;
   const std::string bytes = Utf16ToCp1252(std::u16string_view(&code, 1));
-  // '?' stands for a character Windows-1252 lacks, unless it is the question mark itself.
-  if (bytes.size() != 1 || (bytes[0] == '?' && code != u'?')) return 0;
-  return bytes[0];
+  return bytes.size() == 1 ? bytes[0] : '?';
 }
 
 char TypedCharacter(UINT virtualKey, UINT scanCode, const BYTE* keyState, HKL layout) {

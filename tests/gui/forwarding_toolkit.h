@@ -16,6 +16,7 @@ class ForwardingToolkit : public tk::Toolkit {
   // Replacements; the real toolkit's when empty.
   tk::Clipboard* clipboard = nullptr;
   std::function<std::unique_ptr<tk::ColorDialog>()> colorDialogs;
+  // Given the real toolkit's overlay, the one to hand the window instead.
   std::function<std::unique_ptr<tk::Overlay>(std::unique_ptr<tk::Overlay> real)> overlays;
 
   void SetTitle(const std::string& title) override { m_inner.SetTitle(title); }

@@ -34,6 +34,31 @@ TEST_F(ToolkitContractTest, ActivateRunsOnceAndFocusComesBackWithoutEvents) {
   EXPECT_EQ(driver->FocusedControl(*form), edit1.get());
 }
 
+// Every key of the window reaches the form first, whichever control has the focus; one it takes
+// never reaches the control.
+TEST_F(ToolkitContractTest, TheFormSeesEveryKeyBeforeTheFocusedControl) {
+  std::vector<std::string> seen;
+  form->OnKeyPreview = [&](std::uint16_t& key, char typed, tk::ShiftState shift) {
+    seen.push_back(std::to_string(key) + ":" + std::string(typed != 0 ? 1 : 0, typed) +
+                   (shift.shift ? "+shift" : ""));
+    if (typed == 'b' || key == 0x71) key = 0;
+  };
+  std::vector<std::uint16_t> downs;
+  edit1->OnKeyDown = [&](std::uint16_t& key, tk::ShiftState) { downs.push_back(key); };
+  ShowAndFocusEdit1();
+  driver->TypeChar('a');
+  driver->TypeChar('b');
+  driver->PressKey(Driver::Key::F2);
+  driver->PressKey(Driver::Key::KeypadPlus);
+  driver->PressKey(Driver::Key::Left, {true, false, false});
+  list->SetFocus();
+  driver->PressKey(Driver::Key::Escape);
+  EXPECT_EQ(seen, (std::vector<std::string>{"65:a", "66:b", "113:", "107:+", "16:+shift",
+                                            "37:+shift", "27:"}));
+  EXPECT_EQ(edit1->Text(), "a+");
+  EXPECT_EQ(downs, (std::vector<std::uint16_t>{65, 107, 16, 37}));
+}
+
 TEST_F(ToolkitContractTest, CloseByTheUserRunsOnClose) {
   int closes = 0;
   form->OnClose = [&] { ++closes; };
@@ -377,31 +402,6 @@ TEST_F(ToolkitContractTest, TabRunsNoKeyHandler) {
   EXPECT_EQ(driver->FocusedControl(*form), edit1.get());
   EXPECT_TRUE(downs.empty());
   EXPECT_EQ(presses, 0);
-}
-
-// Every key of the window reaches the form first, whichever control has the focus; one it takes
-// never reaches the control.
-TEST_F(ToolkitContractTest, TheFormSeesEveryKeyBeforeTheFocusedControl) {
-  std::vector<std::string> seen;
-  form->OnKeyPreview = [&](std::uint16_t& key, char typed, tk::ShiftState shift) {
-    seen.push_back(std::to_string(key) + ":" + std::string(typed != 0 ? 1 : 0, typed) +
-                   (shift.shift ? "+shift" : ""));
-    if (typed == 'b' || key == 0x71) key = 0;
-  };
-  std::vector<std::uint16_t> downs;
-  edit1->OnKeyDown = [&](std::uint16_t& key, tk::ShiftState) { downs.push_back(key); };
-  ShowAndFocusEdit1();
-  driver->TypeChar('a');
-  driver->TypeChar('b');
-  driver->PressKey(Driver::Key::F2);
-  driver->PressKey(Driver::Key::KeypadPlus);
-  driver->PressKey(Driver::Key::Left, {true, false, false});
-  list->SetFocus();
-  driver->PressKey(Driver::Key::Escape);
-  EXPECT_EQ(seen, (std::vector<std::string>{"65:a", "66:b", "113:", "107:+", "16:+shift",
-                                            "37:+shift", "27:"}));
-  EXPECT_EQ(edit1->Text(), "a+");
-  EXPECT_EQ(downs, (std::vector<std::uint16_t>{65, 107, 16, 37}));
 }
 
 // Whatever the handler made of the key before it raised: the field receives nothing.

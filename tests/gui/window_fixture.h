@@ -124,8 +124,10 @@ class WindowFixture : public ::testing::Test {
 
  private:
   FormEnvironment Environment() const {
-    return {ExecutablePath(), folder.Path() / "config", sampleFromStart, onFirstCapture,
-            pickSession,      loupe,                    average,         format};
+    return {ExecutablePath(), folder.Path() / "config",
+            sampleFromStart,  onFirstCapture,
+            pickSession,      loupe,
+            average,          format};
   }
 
   tk::NotifyEvent m_timerEvent;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "colour/notation.h"
+#include "fake_overlay.h"
 #include "forwarding_toolkit.h"
 #include "loupe/loupe_layout.h"
 #include "loupe/loupe_place.h"
 #include "loupe/session_keys.h"
-#include "recording_overlay.h"
 #include "window_fixture.h"
 
 namespace vermandol::test {
@@ -35,10 +35,10 @@ class LoupeTest : public WindowFixture {
                          y >= covered.top && y < covered.top + covered.height;
       return under ? kLoupePixel : Pattern(x, y);
     };
-    kit.overlays = [this](std::unique_ptr<tk::Overlay> real) {
-      auto recording = std::make_unique<RecordingOverlay>(std::move(real));
-      overlay = recording.get();
-      return recording;
+    kit.overlays = [this](std::unique_ptr<tk::Overlay>) {
+      auto fake = std::make_unique<FakeOverlay>();
+      overlay = fake.get();
+      return fake;
     };
     sampleFromStart = true;
   }
@@ -68,7 +68,7 @@ class LoupeTest : public WindowFixture {
   }
 
   ForwardingToolkit kit;
-  RecordingOverlay* overlay = nullptr;
+  FakeOverlay* overlay = nullptr;
 };
 
 TEST_F(LoupeTest, ShowsTheSquareAroundThePixelBesideItOnItsMonitor) {

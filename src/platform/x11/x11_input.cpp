@@ -148,7 +148,7 @@ void X11Input::Drain() {
         KeySym keysym = 0;
         const int length = XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
         const auto first = static_cast<unsigned char>(text[0]);
-        const char typed = length == 1 && first >= 0x20 && first != 0x7F ? text[0] : 0;
+        const char typed = length == 1 && first >= 0x20 && first != 0x7F ? text[0] : '\0';
         input->keyDown(VirtualKeyOfKeysym(keysym), typed, (event.xkey.state & ShiftMask) != 0);
         break;
       }

@@ -32,7 +32,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   const QString text = keyEvent.text();
   const std::string bytes = text.size() == 1 ? ToCp(text) : std::string();
   const char typed =
-      bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x20 ? bytes[0] : 0;
+      bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x20 ? bytes[0] : '\0';
   const QPointer<QWidget> alive(widget);
   m_toolkit.Guard([&] { form->OnKeyPreview(key, typed, ShiftOf(keyEvent.modifiers())); });
   // Taken, or the window went away with it.

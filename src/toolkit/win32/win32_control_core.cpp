@@ -152,10 +152,7 @@ LRESULT ControlCore::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     m_hwnd = nullptr;
     return result;
   }
-  if (FormImpl* form = HintHost()) {
-    form->RelayHint(m_hwnd, m_hint, message);
-    if (form->PreviewKey(m_hwnd, message, wParam, lParam)) return 0;
-  }
+  if (FormImpl* form = HintHost()) form->RelayHint(m_hwnd, m_hint, message);
   return Handle(message, wParam, lParam);
 }
 

@@ -360,13 +360,17 @@ class TabStopImpl : public ControlImpl<Face> {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_KEYDOWN:
+        // The form sees every key first, whichever control has the focus.
+        if (this->m_form != nullptr && this->m_form->PreviewKey(wParam)) return 0;
         if (wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
           if (this->m_form != nullptr) this->m_form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0);
           return 0;
         }
         break;
       case WM_CHAR:
-        // Tab moved the focus on its key-down; its character is no input.
+        // Tab moved the focus on its key-down, and a key the form took types nothing: their
+        // characters are no input.
+        if (this->m_form != nullptr && this->m_form->TakePreviewedCharacter()) return 0;
         if (wParam == '\t') return 0;
         break;
       case WM_SETFOCUS: {

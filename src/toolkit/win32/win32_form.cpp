@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 #include "runtime/typed_key_win32.h"
 #include "toolkit/win32/win32_controls.h"
@@ -17,23 +16,6 @@ namespace vermandol::tk::win32 {
 namespace {
 
 constexpr UINT kFirstActivation = WM_APP + 1;
-
-// The character of a key that goes down: the one the message loop's TranslateMessage has
-// already queued for it, or for a key sent straight to the window what it types in the
-// thread's keyboard state.
-char CharacterOfKey(HWND window, UINT message, WPARAM key, LPARAM flags) {
-  const UINT character = message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  MSG queued{};
-  // The character's message or the dead key's, which follows it in the numbering.
-  if (PeekMessageW(&queued, window, character, character + 1, PM_NOREMOVE | PM_NOYIELD)) {
-    if (queued.message != character) return 0;
-    return Cp1252CharacterOf(static_cast<wchar_t>(queued.wParam));
-  }
-  BYTE state[256] = {};
-  if (!GetKeyboardState(state)) return 0;
-  const auto scan = static_cast<UINT>((flags >> 16) & 0xFF);
-  return TypedCharacter(static_cast<UINT>(key), scan, state, GetKeyboardLayout(0));
-}
 
 }  // namespace
 
@@ -176,33 +158,6 @@ void FormImpl::Show(bool quitOnDestroy) {
   if (GetActiveWindow() != m_hwnd) SetActiveWindow(m_hwnd);
 }
 
-bool FormImpl::PreviewKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-      m_dropCharacter = false;
-      if (!OnKeyPreview) return false;
-      auto key = static_cast<std::uint16_t>(wParam);
-      const char typed = CharacterOfKey(window, message, wParam, lParam);
-      const ShiftState shift = CurrentShift();
-      Fire([&] { OnKeyPreview(key, typed, shift); });
-      m_dropCharacter = key == 0;
-      return m_dropCharacter;
-    }
-    case WM_CHAR:
-    case WM_DEADCHAR:
-    case WM_SYSCHAR:
-    case WM_SYSDEADCHAR:
-      return std::exchange(m_dropCharacter, false);
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      m_dropCharacter = false;
-      return false;
-    default:
-      return false;
-  }
-}
-
 ControlCore* FormImpl::ComboOfList(HWND list) const {
   for (ControlCore* child : m_children) {
     COMBOBOXINFO info{};
@@ -299,13 +254,14 @@ LRESULT FormImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_quitOnDestroy) PostQuitMessage(0);
       return 0;
     case WM_KEYDOWN:
+      if (PreviewKey(wParam)) return 0;
       if (wParam == VK_TAB) {
         SelectNext(m_activeControl, GetKeyState(VK_SHIFT) >= 0);
         return 0;
       }
       break;
     case WM_CHAR:
-      if (wParam == '\t') return 0;
+      if (TakePreviewedCharacter() || wParam == '\t') return 0;
       break;
     case WM_COMMAND:
       if (lParam != 0) {
@@ -344,6 +300,23 @@ bool HasBeenActivated(Form& form) {
 
 void ShowFormWindow(Form& form, bool quitOnDestroy) {
   if (FormImpl* impl = FormOf(form)) impl->Show(quitOnDestroy);
+}
+
+bool FormImpl::PreviewKey(WPARAM key) {
+  m_previewTookKey = false;
+  if (!OnKeyPreview) return false;
+  // The character the key types with the user's layout and the keys held now, as WM_CHAR will
+  // bring it; 0 for none.
+  BYTE keys[256] = {};
+  const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+  const char ch = GetKeyboardState(keys) != 0
+                      ? TypedCharacter(static_cast<UINT>(key), scan, keys, GetKeyboardLayout(0))
+                      : '\0';
+  auto code = static_cast<std::uint16_t>(key);
+  const ShiftState shift = CurrentShift();
+  Fire([&] { OnKeyPreview(code, ch, shift); });
+  m_previewTookKey = code == 0;
+  return m_previewTookKey;
 }
 
 std::unique_ptr<Form> Win32Toolkit::CreateForm() { return std::make_unique<FormImpl>(*this); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/win32/win32_control_core.h"
@@ -61,15 +62,17 @@ class FormImpl final : public ControlImpl<Form> {
   void FocusEntered(ControlCore* control);
   // Tab and Shift+Tab: the next tab stop in tab order, round the form.
   void SelectNext(ControlCore* from, bool forward);
+  // A key that went down in the form or one of its controls goes to OnKeyPreview first; true
+  // when the handler took it, and then the character it types is no input either.
+  bool PreviewKey(WPARAM key);
+  // True once for the character of a key that OnKeyPreview took.
+  bool TakePreviewedCharacter() { return std::exchange(m_previewTookKey, false); }
   FormImpl* HintHost() override { return this; }
   void RelayHint(HWND window, const std::string& hint, UINT message) {
     if (m_hints) m_hints->Relay(window, hint, message);
   }
   void Show(bool quitOnDestroy);
   bool Activated() const { return m_activationDone; }
-  // A key message of this form's window or of one of its controls, before the window's own
-  // handling: true when OnKeyPreview took the key, or for the character of a key it took.
-  bool PreviewKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -91,6 +94,7 @@ class FormImpl final : public ControlImpl<Form> {
   ControlCore* ComboOfList(HWND list) const;
 
   std::vector<ControlCore*> m_children;
+  bool m_previewTookKey = false;
   int m_created = 0;
   ControlCore* m_activeControl = nullptr;
   HWND m_savedFocus = nullptr;
@@ -108,8 +112,6 @@ class FormImpl final : public ControlImpl<Form> {
   bool m_activated = false;
   bool m_activationDone = false;
   bool m_quitOnDestroy = false;
-  // The key that went down last was taken: the character it types goes nowhere.
-  bool m_dropCharacter = false;
 };
 
 // The form of this backend, or nullptr for another toolkit's.
