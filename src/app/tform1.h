@@ -170,9 +170,12 @@ class TForm1 {
     std::vector<ColorRef> cells;
     ColorRef colour = CLR_INVALID;
   };
-  Square ReadSquare(os::Point sampled);
-  // Moves the loupe off a rectangle of the screen about to be read, or hides it.
-  void KeepLoupeOff(const os::Rect& read, os::Point sampled);
+  // Nothing when the loupe stood on the square: it moves away, and the screen there shows it
+  // until the window system (a compositor, the windows below) has drawn again what it covered.
+  std::optional<Square> ReadSquare(os::Point sampled);
+  // Moves the loupe off a rectangle of the screen about to be read, or hides it; true when it
+  // stood on it.
+  bool KeepLoupeOff(const os::Rect& read, os::Point sampled);
   // Draws the loupe for the sampled pixel when what it shows changed, and places it.
   void ShowLoupeAt(os::Point sampled, const Square& square, double rest);
   void HideLoupe();
@@ -186,7 +189,8 @@ class TForm1 {
   void EndLoupe();
   // The pick session's answer to a key, a click or the wheel.
   void Act(const PickSession::Action& action);
-  void CaptureNow();
+  // True when it captured.
+  bool CaptureNow();
   // The session takes the keyboard and the pointer while the pointer is outside the window,
   // and gives them back over it: there the window is the user's as usual.
   void TakeSessionInput(bool outside);
@@ -212,6 +216,7 @@ class TForm1 {
   bool m_following = false;
   std::optional<PickSession> m_session;
   bool m_inputTaken = false;
+  bool m_captureAtNextTick = false;
 };
 
 }  // namespace vermandol

@@ -66,7 +66,7 @@ void TForm1::PointerMoved(os::Point pointer) {
   // While a field pauses the sampling, the loupe rests too.
   if (!m_loupeShown || !Timer1->Enabled()) return;
   const os::Point sampled = SampledPixel(pointer);
-  ShowLoupeAt(sampled, ReadSquare(sampled), 0);
+  if (const std::optional<Square> square = ReadSquare(sampled)) ShowLoupeAt(sampled, *square, 0);
 }
 
 void TForm1::Act(const PickSession::Action& action) {
@@ -95,13 +95,19 @@ void TForm1::Act(const PickSession::Action& action) {
   }
 }
 
-void TForm1::CaptureNow() {
+bool TForm1::CaptureNow() {
   os::Point pointer;
   // Never the window's own pixels, as the tick never captures them.
-  if (!m_platform.GetCursorPos(pointer) || OverWindow(pointer)) return;
+  if (!m_platform.GetCursorPos(pointer) || OverWindow(pointer)) return false;
   m_session->PointerAt(pointer);
   const os::Point sampled = SampledPixel(m_session->Sampled());
-  const ColorRef colour = ReadSquare(sampled).colour;
+  const std::optional<Square> square = ReadSquare(sampled);
+  if (!square) {
+    // The loupe stood there a moment ago: the next tick captures, from the screen without it.
+    m_captureAtNextTick = true;
+    return false;
+  }
+  const ColorRef colour = square->colour;
   Edit1->SetText(RgbText(colour));
   Edit2->SetText(HexText(colour));
   // CLR_INVALID has all bits set, so a point without a pixel is captured as white.
@@ -110,6 +116,7 @@ void TForm1::CaptureNow() {
     handOver(Panel2->Color());
     m_form->Close();
   }
+  return true;
 }
 
 void TForm1::RefreshLoupe() {
@@ -165,7 +172,7 @@ void TForm1::EndLoupe() {
   m_following = false;
 }
 
-TForm1::Square TForm1::ReadSquare(os::Point sampled) {
+std::optional<TForm1::Square> TForm1::ReadSquare(os::Point sampled) {
   Square square;
   const int average = m_environment.average;
   square.side = m_loupeShown ? LoupeSide(m_loupeZoom, average) : average;
@@ -176,15 +183,15 @@ TForm1::Square TForm1::ReadSquare(os::Point sampled) {
     return square;
   }
   const os::Rect read = SquareAround(sampled, square.side);
-  KeepLoupeOff(read, sampled);
+  if (KeepLoupeOff(read, sampled)) return std::nullopt;
   square.cells = m_platform.ReadScreenRect(read);
   square.colour = AverageOfSquare(square.cells, square.side, average);
   return square;
 }
 
-void TForm1::KeepLoupeOff(const os::Rect& read, os::Point sampled) {
-  if (m_overlay == nullptr || !m_loupePlaced) return;
-  if (!Overlaps(m_platform.WindowToScreen(m_overlay->Covered()), read)) return;
+bool TForm1::KeepLoupeOff(const os::Rect& read, os::Point sampled) {
+  if (m_overlay == nullptr || !m_loupePlaced) return false;
+  if (!Overlaps(m_platform.WindowToScreen(m_overlay->Covered()), read)) return false;
   const std::optional<os::Rect> place =
       m_loupeView ? LoupePlace(sampled, m_loupeView->side) : std::nullopt;
   if (place && !Overlaps(*place, read)) {
@@ -194,8 +201,8 @@ void TForm1::KeepLoupeOff(const os::Rect& read, os::Point sampled) {
   } else {
     HideLoupe();
   }
-  // The read that follows must not see it where it was.
   m_overlay->Settle();
+  return true;
 }
 
 std::optional<os::Rect> TForm1::LoupePlace(os::Point sampled, int side) const {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -73,6 +74,7 @@ void TForm1::Timer1Timer() {
   if (m_session) {
     // Tried again at each tick: the key that started the session may still hold the keyboard.
     TakeSessionInput(true);
+    if (std::exchange(m_captureAtNextTick, false) && CaptureNow()) return;
     m_session->PointerAt(p);
     // A nudge starts the rest again, even one that came back to the pixel the last tick read.
     if (m_session->TakeRestart()) LastPosition.reset();
@@ -82,7 +84,11 @@ void TForm1::Timer1Timer() {
   const os::Point sampled = SampledPixel(p);
   const std::int32_t sx = sampled.x;
   const std::int32_t sy = sampled.y;
-  const Square square = ReadSquare(sampled);
+  const std::optional<Square> read = ReadSquare(sampled);
+  // A tick that found the loupe on its square samples nothing: the next one reads the screen
+  // without it.
+  if (!read) return;
+  const Square& square = *read;
   const ColorRef colour = square.colour;
 
   const std::int32_t captureTicks = CaptureTicks(CaptureDelay);

@@ -94,25 +94,43 @@ TEST_F(LoupeTest, FollowsTheMovesBetweenTicksAndNeverReadsItself) {
   loupe = true;
   Start();
   TickAt(kRest);
-  const Rect first = overlay->Covered();
-  // Moves onto where the loupe stands: it must leave before the square is read.
-  const os::Point jumps[] = {{first.left + first.width / 2, first.top + first.height / 2},
-                             {first.left, first.top},
-                             {first.left + first.width - 1, first.top + first.height - 1}};
-  for (const os::Point& to : jumps) {
+  platform.MovePointer({1500, 200});
+  // Between two ticks the loupe follows, and the window's readout is left alone.
+  ExpectShowsAround({1500, 200});
+  EXPECT_EQ(form->Label1->Caption(), "X,Y :   500,  400");
+  // Onto where the loupe stands (its middle, its corners): it steps aside before anything is
+  // read there, and shows the square from the next read on, once what it covered has been
+  // drawn again.
+  for (int jump = 0; jump < 3; ++jump) {
+    const Rect at = overlay->Covered();
+    const os::Point to = jump == 0   ? os::Point{at.left + at.width / 2, at.top + at.height / 2}
+                         : jump == 1 ? os::Point{at.left, at.top}
+                                     : os::Point{at.left + at.width - 1, at.top + at.height - 1};
     SCOPED_TRACE(std::to_string(to.x) + "," + std::to_string(to.y));
+    const std::size_t reads = platform.rectReads.size();
     platform.MovePointer(to);
+    EXPECT_FALSE(Overlaps(overlay->Covered(), SquareAround(to, 15)));
+    EXPECT_EQ(platform.rectReads.size(), reads);
+    TickAt(to);
     ExpectShowsAround(to);
-    // Between two ticks the window's readout is left alone.
-    EXPECT_EQ(form->Label1->Caption(), "X,Y :   500,  400");
+    EXPECT_EQ(form->Panel4->Color(), Pattern(to.x, to.y));
   }
-  // Where the moves are not told, the tick moves the loupe before its read.
+  // Where the moves are not told, the tick steps it aside and samples nothing.
+  platform.followsPointer = false;
+  form.reset();
+  overlay = nullptr;
+  Start();
+  TickAt(kRest);
   const Rect now = overlay->Covered();
   const os::Point onto{now.left + 3, now.top + 3};
   const int settles = overlay->settles;
+  const ColorRef shown = form->Panel4->Color();
+  TickAt(onto);
+  EXPECT_GT(overlay->settles, settles);
+  EXPECT_FALSE(Overlaps(overlay->Covered(), SquareAround(onto, 15)));
+  EXPECT_EQ(form->Panel4->Color(), shown);
   TickAt(onto);
   ExpectShowsAround(onto);
-  EXPECT_GT(overlay->settles, settles);
   EXPECT_EQ(form->Panel4->Color(), Pattern(onto.x, onto.y));
 }
 
@@ -341,6 +359,19 @@ TEST_F(SessionTest, AClickCapturesAndTheWheelZoomsOutsideTheWindowOnly) {
   EXPECT_EQ(captured, Pattern(700, 600));
   // The zoom the user chose is kept.
   EXPECT_EQ(SettingsLine(6), "7");
+}
+
+TEST_F(SessionTest, EnterWhereTheLoupeStoodCapturesAtTheNextTickWithoutIt) {
+  platform.followsPointer = false;
+  Start();
+  TickAt(kRest);
+  const Rect at = overlay->Covered();
+  platform.cursor = {at.left + 5, at.top + 5};
+  Press(kKeyReturn);
+  EXPECT_FALSE(captured);
+  EXPECT_FALSE(Overlaps(overlay->Covered(), SquareAround(platform.cursor, 15)));
+  Tick();
+  EXPECT_EQ(captured, Pattern(at.left + 5, at.top + 5));
 }
 
 TEST_F(SessionTest, AKeyboardHeldElsewhereIsAskedForAgainAtEachTick) {
