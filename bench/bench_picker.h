@@ -10,10 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/tform1.h"
+#include "history/history_file.h"
 #include "platform/platform.h"
 #include "toolkit/native.h"
 #include "toolkit/qt/qt_access.h"
@@ -68,6 +70,8 @@ struct Picker {
   std::filesystem::path folder;
   std::string error;
   PaintCounter counter;
+  // Captures written to the history file, as the program records them.
+  long historyWrites = 0;
   std::unique_ptr<os::Platform> loupePlatform;
   std::unique_ptr<TForm1> loupeForm;
 
@@ -90,8 +94,13 @@ struct Picker {
     folder =
         std::filesystem::temp_directory_path() / ("vermandol_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    form = std::make_unique<TForm1>(*toolkit, *platform,
-                                    FormEnvironment{folder / "vermandol", folder});
+    FormEnvironment environment{folder / "vermandol", folder};
+    environment.recordCapture = [this](ColorRef colour, std::optional<os::Point> where) {
+      const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+      AddToHistoryFile(folder / "history", {colour, now, where});
+      ++historyWrites;
+    };
+    form = std::make_unique<TForm1>(*toolkit, *platform, std::move(environment));
     tk::qt::ShowForm(form->Form(), false);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!tk::qt::HasBeenActivated(form->Form()) && std::chrono::steady_clock::now() < deadline)

@@ -24,9 +24,13 @@ void BM_TickAtRest(benchmark::State& state) {
   }
   const bool events = state.range(0) != 0;
   const long paints = picker.counter.paints;
+  const long writes = picker.historyWrites;
   for (auto _ : state) picker.Tick(events);
   state.counters["paints"] = benchmark::Counter(static_cast<double>(picker.counter.paints - paints),
                                                 benchmark::Counter::kAvgIterations);
+  // The rest's capture, repeated at every tick, was recorded before: none is written again.
+  state.counters["history_writes"] = benchmark::Counter(
+      static_cast<double>(picker.historyWrites - writes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickAtRest)->ArgName("events")->Arg(0)->Arg(1)->UseRealTime();
 

@@ -34,3 +34,18 @@ function(vermandol_headers target scope folder)
     file(CREATE_LINK "${_original}" "${_link}" SYMBOLIC)
   endforeach()
 endfunction()
+
+# vermandol_host_headers(<target> <include dir> <folder>)
+#   A header-only library that Debian installs as <include dir>/<folder> (CLI11, nlohmann-json),
+#   for <target> alone. The cross compiler must not see the rest of the host's /usr/include: it
+#   gets a root that links to that folder only.
+function(vermandol_host_headers target include_dir folder)
+  if(CMAKE_CROSSCOMPILING)
+    set(_root "${CMAKE_BINARY_DIR}/include/host.${folder}")
+    file(MAKE_DIRECTORY "${_root}")
+    file(CREATE_LINK "${include_dir}/${folder}" "${_root}/${folder}" SYMBOLIC)
+    target_include_directories(${target} SYSTEM PRIVATE "${_root}")
+  else()
+    target_include_directories(${target} SYSTEM PRIVATE "${include_dir}")
+  endif()
+endfunction()

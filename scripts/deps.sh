@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libpipewire-0.3-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev libwayland-dev libxkbcommon-dev
   fonts-liberation qt6-translations-l10n)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
   clang clang-format clang-tidy-14 libclang-rt-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils x11-xserver-utils x11-apps
@@ -15,6 +15,8 @@ test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenc
 test_packages+=(dbus mutter xwayland pipewire wireplumber xdg-desktop-portal
   xdg-desktop-portal-gnome qt6-wayland python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0
   gstreamer1.0-pipewire gstreamer1.0-plugins-base wl-clipboard)
+# The headless sway of tests/wlroots, and the screenshots its loupe test reads.
+test_packages+=(sway grim)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/history_run.h"
 #include "app/tform1.h"
 #include "colour/colorref.h"
 #include "command_line/command_line.h"
 #include "platform/lasting_clipboard.h"
+#include "platform/overlay_reader.h"
 
 namespace vermandol {
 
@@ -28,20 +30,28 @@ class CommandLineRun {
   int& ToolkitArgc() { return m_toolkitArgc; }
   char** ToolkitArgv() { return m_toolkitArgv.data(); }
 
-  // The window's surroundings, with the hand-over of the first capture for --pick.
+  // The window's surroundings, with the history's recorder and, for --pick, the hand-over of
+  // the first capture.
   FormEnvironment Window(FormEnvironment environment);
   // The program's status once the window has closed with `status`.
   int WindowClosed(int status);
 
  private:
   int RunAt();
-  // Prints the colour and, for --copy, leaves it on the clipboard.
-  int Deliver(ColorRef colour);
+  int RunOverlayPick(os::OverlayReader& reader);
+  // The status of a read made without the window.
+  int Overlaid(const os::OverlayResult& result);
+  // Prints the colour (and its contrast with --contrast's colour) and, for --copy, leaves it on
+  // the clipboard; a pick's colour goes into the history too, `where` being the pixel it was
+  // read from.
+  int Deliver(ColorRef colour, std::optional<os::Point> where = std::nullopt);
 
   CommandLine m_commandLine;
   std::optional<int> m_status;
   std::unique_ptr<os::LastingClipboard> m_clipboard;
+  std::optional<HistoryRecorder> m_recorder;
   std::optional<ColorRef> m_captured;
+  os::Point m_capturedAt;
   std::vector<std::string> m_toolkitArguments;
   std::vector<char*> m_toolkitArgv;
   int m_toolkitArgc = 0;

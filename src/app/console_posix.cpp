@@ -12,6 +12,10 @@ void Write(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
 void AttachParentConsole() {}
 
 void WriteOutput(std::string_view utf8) { Write(stdout, utf8); }

@@ -1,8 +1,11 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <string>
 
 #include "app/console.h"
+#include "runtime/utf8_win32.h"
 
 namespace vermandol {
 namespace {
@@ -17,11 +20,7 @@ void Write(HANDLE handle, std::string_view utf8) {
   DWORD mode = 0;
   // A console shows UTF-16 whatever its code page; a file or a pipe gets the bytes.
   if (GetConsoleMode(handle, &mode)) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        length);
+    const std::wstring wide = WideFromUtf8(utf8);
     DWORD written = 0;
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
@@ -31,6 +30,16 @@ void Write(HANDLE handle, std::string_view utf8) {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return {argv + (argc > 0 ? 1 : 0), argv + argc};
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
 
 void AttachParentConsole() {
   // Handles that the caller redirected (a pipe, a file) are inherited and kept as they are.

@@ -24,8 +24,12 @@ struct FormEnvironment {
   std::filesystem::path configDir;
   // For a single pick: sampling runs from the start and the cursor is left where it is.
   bool sampleFromStart = false;
-  // For a single pick: receives the first captured colour, after which the window closes.
-  std::function<void(ColorRef)> onFirstCapture{};
+  // For a single pick: receives the first captured colour and the screen pixel it was read
+  // from, after which the window closes.
+  std::function<void(ColorRef, os::Point)> onFirstCapture{};
+  // Records a capture in the history: the colour and the screen pixel it was read from, none
+  // for a typed or chosen colour. Unset, nothing is recorded.
+  std::function<void(ColorRef, std::optional<os::Point>)> recordCapture{};
   // A pick session's keys, click and wheel (with onFirstCapture).
   bool pickSession = false;
   // The loupe from the start, whatever the settings file says.
@@ -88,6 +92,8 @@ class TForm1 {
   double TimeLeftValue = -1;
   char TimeLeftSeparator = 0;
   std::int32_t StillTicks = 0;
+  // The rest's capture, repeated at every tick until the cursor moves, is recorded once.
+  bool RestRecorded = false;
   std::int32_t CaptureX = 0;
   std::int32_t CaptureY = 0;
   double CaptureDelay = 0.0;
@@ -161,6 +167,7 @@ class TForm1 {
   void UpdateCaption();
   void ShowFullViewControls(bool show);
   ColorRef ReadScreenPixel(int x, int y);
+  void RecordCapture(ColorRef c, std::optional<os::Point> where);
   // Over the window's outer rectangle, frame and title bar included, while it is on the screen.
   bool OverWindow(os::Point cursor);
 

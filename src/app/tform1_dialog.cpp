@@ -30,6 +30,7 @@ void TForm1::SpeedButton_couleurClick() {
     Edit1->SetText(Panel_s1->Caption());
     Edit2->SetText(Panel_s2->Caption());
     Panel2->SetColor(Panel4->Color());
+    RecordCapture(chosen, std::nullopt);
   }
   Timer1->SetEnabled(true);
 }

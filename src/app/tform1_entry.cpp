@@ -37,6 +37,7 @@ void TForm1::Edit1KeyPress(char& key) {
     // Discarded before the parse: a text that does not parse must not receive the Enter either.
     key = 0;
     ShowTypedColor(ParseRgbText(Edit1->Text()), *Edit2, HexText);
+    RecordCapture(Panel2->Color(), std::nullopt);
   }
   if (key == '.') key = ',';
   if (key == '?') key = ',';
@@ -60,6 +61,7 @@ void TForm1::Edit2KeyPress(char& key) {
   if (key == kEnter) {
     key = 0;
     ShowTypedColor(ParseHexText(Edit2->Text()), *Edit1, RgbText);
+    RecordCapture(Panel2->Color(), std::nullopt);
   }
   // Only typed characters are limited; a pasted text of any length is judged by the parse.
   if (key != kBackspace && Edit2->Text().size() >= 7) key = 0;

@@ -113,7 +113,9 @@ bool TForm1::CaptureNow() {
   // CLR_INVALID has all bits set, so a point without a pixel is captured as white.
   Panel2->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
   if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
-    handOver(Panel2->Color());
+    // The pick records its colour where it ends.
+    RestRecorded = true;
+    handOver(Panel2->Color(), sampled);
     m_form->Close();
   }
   return true;

@@ -45,6 +45,13 @@ void TForm1::FormCreate() {
 
 ColorRef TForm1::ReadScreenPixel(int x, int y) { return m_platform.ReadScreenPixel(x, y); }
 
+// A colour typed or chosen comes between the rest's capture and its next repeat, which is then
+// recorded again.
+void TForm1::RecordCapture(ColorRef c, std::optional<os::Point> where) {
+  RestRecorded = where.has_value();
+  if (m_environment.recordCapture) m_environment.recordCapture(c, where);
+}
+
 bool TForm1::OverWindow(os::Point cursor) {
   // Over the window is within its outer rectangle, frame and title bar included, whatever the
   // window manager draws: resting there would capture the window's own pixels. A window off the
@@ -101,6 +108,7 @@ void TForm1::Timer1Timer() {
       Panel_s2->SetCaption(HexText(colour));
       Panel4->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
       LastPosition = p;
+      RestRecorded = false;
       break;
     case RestStep::Resting:
       break;
@@ -109,10 +117,13 @@ void TForm1::Timer1Timer() {
       Edit2->SetText(Panel_s2->Caption());
       Panel2->SetColor(Panel4->Color());
       if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
-        handOver(Panel2->Color());
+        // The pick records its colour where it ends.
+        RestRecorded = true;
+        handOver(Panel2->Color(), {sx, sy});
         m_form->Close();
         return;
       }
+      if (!RestRecorded) RecordCapture(Panel2->Color(), os::Point{sx, sy});
       if (sx != CaptureX || sy != CaptureY) {
         StillTicks = 0;
         CaptureX = sx;

@@ -1,18 +1,18 @@
 #include "colour/formats.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
+#include "colour/colour_spaces.h"
 #include "colour/notation.h"
+#include "runtime/names.h"
 
 namespace vermandol {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, ColourFormat>, 6> kFormats{{
+constexpr NameTable<ColourFormat, 6> kFormats{{
     {"hex", ColourFormat::Hex},
     {"hex-bare", ColourFormat::HexBare},
     {"rgb", ColourFormat::Rgb},
@@ -53,48 +53,28 @@ std::string Hsl(ColorRef c) {
          "% " + std::to_string(std::lround(lightness * 100)) + "%)";
 }
 
-double LinearLight(int channel) {
-  const double v = channel / 255.0;
-  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-// Björn Ottosson's sRGB to Oklab matrices, then lightness, chroma and hue.
+// Lightness, chroma and hue of Oklab.
 std::string Oklch(ColorRef c) {
-  const double r = LinearLight(GetRed(c)), g = LinearLight(GetGreen(c)),
-               b = LinearLight(GetBlue(c));
-  const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-  const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-  const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-  const double lightness = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
-  const double a = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
-  const double bb = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
-  const double chroma = std::hypot(a, bb);
-  double hue = std::atan2(bb, a) * 180 / std::numbers::pi;
+  const Oklab lab =
+      ToOklab({LinearLight(GetRed(c)), LinearLight(GetGreen(c)), LinearLight(GetBlue(c))});
+  const double chroma = std::hypot(lab.a, lab.b);
+  double hue = std::atan2(lab.b, lab.a) * 180 / std::numbers::pi;
   if (hue < 0) hue += 360;
   const std::string chromaText = Fixed(chroma, 3);
   // A grey's hue is rounding noise: it is written 0 once the chroma shows as none.
   if (chromaText == "0.000") hue = 0;
   std::string hueText = Fixed(hue, 1);
   if (hueText == "360.0") hueText = "0.0";
-  return "oklch(" + Fixed(lightness, 3) + " " + chromaText + " " + hueText + ")";
+  return "oklch(" + Fixed(lab.l, 3) + " " + chromaText + " " + hueText + ")";
 }
 
 }  // namespace
 
 std::optional<ColourFormat> ColourFormatNamed(std::string_view name) {
-  for (const auto& [formatName, format] : kFormats)
-    if (formatName == name) return format;
-  return std::nullopt;
+  return ValueNamed(kFormats, name);
 }
 
-std::string ColourFormatNames() {
-  std::string names;
-  for (const auto& entry : kFormats) {
-    if (!names.empty()) names += ", ";
-    names += entry.first;
-  }
-  return names;
-}
+std::string ColourFormatNames() { return NamesOf(kFormats); }
 
 std::string FormatColour(ColorRef colour, ColourFormat format) {
   const ColorRef c = MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour));

@@ -2,19 +2,30 @@
 #include <string>
 #include <vector>
 
+#include "colour/colorref.h"
 #include "colour/formats.h"
+#include "palette/palette.h"
 
 namespace vermandol {
 
 // What the program was asked to do, read from its arguments.
 struct CommandLine {
-  enum class Action { Window, Help, Version, At, Pick };
+  enum class Action { Window, Help, Version, At, Pick, History, Export, ClearHistory, Contrast };
   Action action = Action::Window;
   // The screen pixel of --at, in device pixels.
   int x = 0;
   int y = 0;
   ColourFormat format = ColourFormat::Hex;
   bool copy = false;
+  // --history=N: the newest N entries; 0 for all of them.
+  int historyCount = 0;
+  // --export: the file as given (UTF-8), "-" for standard output, and the palette's format.
+  std::string exportFile;
+  PaletteFormat exportFormat = PaletteFormat::Txt;
+  // --contrast: the two colours compared, or the one that a pick is compared with.
+  std::vector<ColorRef> contrast;
+  // --no-history: the captures of this run are not recorded.
+  bool noHistory = false;
   // The loupe beside the pointer, with the window or with --pick.
   bool loupe = false;
   // The side of the square whose mean is sampled: odd, 1 to 15.

@@ -1,8 +1,10 @@
 #include <cstdlib>
 
+#include "platform/overlay_reader.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 #include "platform/wayland/wayland_platform.h"
+#include "platform/wlroots/wlroots_reader.h"
 #include "platform/x11/x11_platform.h"
 
 namespace vermandol::os {
@@ -18,8 +20,18 @@ void PrepareWindowSystem() {
 
 std::unique_ptr<Platform> CreateNativePlatform() {
   if (CurrentSession() == Session::Wayland)
-    if (auto wayland = CreateWaylandPlatform(CreateX11Platform(true))) return wayland;
+    if (auto wayland = CreateWaylandPlatform(CreateX11Platform(true),
+                                             [] { return SessionOverlayReader() != nullptr; }))
+      return wayland;
   return CreateX11Platform(false);
+}
+
+OverlayReader* SessionOverlayReader() {
+  static const std::unique_ptr<OverlayReader> reader =
+      DetectReadPath(CurrentSession(), CompositorOffersOverlayPick) == ReadPath::Overlay
+          ? CreateWlrootsReader()
+          : nullptr;
+  return reader.get();
 }
 
 }  // namespace vermandol::os

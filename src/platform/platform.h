@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colour/colorref.h"
+#include "runtime/point.h"
 #include "runtime/rect.h"
 
 namespace vermandol::os {

@@ -23,4 +23,11 @@ bool IsX11(std::string_view qtPlatform, Session session) {
   return first.substr(0, first.find(':')) == "xcb";
 }
 
+ReadPath DetectReadPath(Session session, const std::function<bool()>& offersOverlay) {
+  // The window's path wherever it follows the pointer: GNOME and KDE Plasma keep the screen
+  // cast, which offers no overlay.
+  if (session == Session::Wayland && offersOverlay()) return ReadPath::Overlay;
+  return ReadPath::Window;
+}
+
 }  // namespace vermandol::os

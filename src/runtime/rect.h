@@ -1,13 +1,7 @@
 #pragma once
+#include "runtime/point.h"
 
 namespace vermandol {
-
-// A point of the screen, in device pixels.
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
 
 // A rectangle of the screen: its top-left corner and its size, in device pixels. What the
 // window reads of itself (its outer rectangle) and what it asks of the desktop (monitors, the

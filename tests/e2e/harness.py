@@ -54,6 +54,18 @@ def settings_bytes(*entries):
     return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
 
 
+def xbm_quarter_tile(size):
+    """An X bitmap of size x size whose top left quarter is set."""
+    rows = []
+    for y in range(size):
+        bits = [1 if x < size // 2 and y < size // 2 else 0 for x in range(size)]
+        for start in range(0, size, 8):
+            rows.append(sum(bit << i for i, bit in enumerate(bits[start:start + 8])))
+    data = ",".join(f"0x{byte:02x}" for byte in rows)
+    return (f"#define tile_width {size}\n#define tile_height {size}\n"
+            f"static unsigned char tile_bits[] = {{\n{data}}};\n")
+
+
 def rgb(text):
     """'#12AB34' as a tuple of three channels."""
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
@@ -246,7 +258,9 @@ class Session:
         os.mkdir(runtime, 0o700)
         # Nothing of the tests may land in the user's own configuration.
         self.env.update(HOME=self.folder, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                        XDG_STATE_HOME=os.path.join(self.folder, "state"),
                         XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="xcb")
+        self.history_path = os.path.join(self.folder, "state", "vermandol", "history")
         self.env.update(env or {})
         self.settings_path = os.path.join(self.folder, "vermandol.ini")
         self.screen_size = screen
@@ -319,22 +333,33 @@ class Session:
         wait_stable(self.outer_rect, what="the window to settle after the start")
         return self.window
 
-    def command(self, *args):
-        """Starts the program from its private folder with these arguments, its output and
-        errors in pipes (the caller reads them, as communicate() does)."""
-        copy = os.path.join(self.folder, "vermandol")
+    def command(self, *args, folder=None, user=None):
+        """Starts the program from its private folder (or from folder, where it is copied with
+        a settings file of its own) with these arguments, its output and errors in pipes (the
+        caller reads them, as communicate() does); as the user of that id when given."""
+        folder = folder or self.folder
+        copy = os.path.join(folder, "vermandol")
         if not os.path.exists(copy):
             shutil.copy2(self.executable, copy)
-        process = subprocess.Popen([copy, *args], cwd=self.folder, env=self.env,
+
+        def prepare():
+            _end_with_parent()
+            if user is not None:
+                os.setgroups([])
+                os.setgid(user)
+                os.setuid(user)
+
+        process = subprocess.Popen([copy, *args], cwd=folder, env=self.env,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, start_new_session=True,
-                                   preexec_fn=_end_with_parent)
+                                   preexec_fn=prepare)
         self.add_cleanup(end_process, process, 5)
         return process
 
-    def run_command(self, *args, timeout=20):
-        """Runs the program to its end: (status, standard output, standard error), decoded."""
-        process = self.command(*args)
+    def run_command(self, *args, timeout=20, **options):
+        """Runs the program to its end: (status, standard output, standard error), decoded;
+        options as command() takes them."""
+        process = self.command(*args, **options)
         out, err = process.communicate(timeout=timeout)
         return process.returncode, out.decode(), err.decode()
 
@@ -485,6 +510,13 @@ class Session:
         x, y = self.screen_size[0] - 1, self.screen_size[1] - 1
         if self.region((x, y, 1, 1)).pixel(x, y) != pattern_colour(x, y):
             raise AssertionError("the root could not be painted with the pattern")
+
+    def paint_root_quarter_tile(self, size, foreground, background):
+        """Tiles the screen with a size x size square whose top left quarter is foreground."""
+        path = os.path.join(self.folder, "tile.xbm")
+        with open(path, "w") as f:
+            f.write(xbm_quarter_tile(size))
+        self.paint_root_bitmap(path, foreground, background)
 
     def screenshot(self):
         out = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],

@@ -75,10 +75,7 @@ class ScaleFactorTest(SessionTest):
         # rest in another. The cursor rests at P in the first colour; at 150 % the pixel is
         # read at P * 1.5, in the second.
         s = self.session()
-        tile = os.path.join(s.folder, "tile.xbm")
-        with open(tile, "w") as f:
-            f.write(xbm_quarter_tile(256))
-        s.paint_root_bitmap(tile, "#12AB34", "#C80C05")
+        s.paint_root_quarter_tile(256, "#12AB34", "#C80C05")
         s.write_settings(settings_bytes("2000", "maxi", "clair", "0"))
         s.start()
         s.move_over_free_surface()
@@ -98,18 +95,6 @@ class ScaleFactorTest(SessionTest):
 
         s.close_window()
         self.assertEqual(s.read_settings(), settings_bytes("2000", "maxi", "clair", "2"))
-
-
-def xbm_quarter_tile(size):
-    """An X bitmap of size x size whose top left quarter is set."""
-    rows = []
-    for y in range(size):
-        bits = [1 if x < size // 2 and y < size // 2 else 0 for x in range(size)]
-        for start in range(0, size, 8):
-            rows.append(sum(bit << i for i, bit in enumerate(bits[start:start + 8])))
-    data = ",".join(f"0x{byte:02x}" for byte in rows)
-    return (f"#define tile_width {size}\n#define tile_height {size}\n"
-            f"static unsigned char tile_bits[] = {{\n{data}}};\n")
 
 
 if __name__ == "__main__":

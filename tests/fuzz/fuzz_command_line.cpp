@@ -30,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c.toolkitArguments.size() > arguments.size()) std::abort();
     if (c.copy && c.action != CommandLine::Action::At && c.action != CommandLine::Action::Pick)
       std::abort();
+    // The verbs of the history and the contrast come with what they need (the usage and the
+    // version win over whatever else is asked).
+    const bool told =
+        c.action == CommandLine::Action::Help || c.action == CommandLine::Action::Version;
+    if (!told && (c.action == CommandLine::Action::Contrast) != (c.contrast.size() == 2))
+      std::abort();
+    if (!told && c.contrast.size() == 1 && c.action != CommandLine::Action::Pick) std::abort();
+    if (c.historyCount < 0 || (c.action == CommandLine::Action::Export && c.exportFile.empty()))
+      std::abort();
     if (c.action == CommandLine::Action::At) {
       // The point reads back as it was understood.
       const auto again =

@@ -106,6 +106,7 @@ TEST_P(DialogOkTest, WritesTheLiveAndCapturedControls) {
   ASSERT_FALSE(form->Timer1->Enabled());
   Open({c.chosen, std::nullopt});
   EXPECT_EQ(Snapshot(), (Shown{c.rgb, c.hex, c.rgb, c.hex, c.chosen, c.chosen}));
+  EXPECT_EQ(recorded, (std::vector<Recorded>{{c.chosen, std::nullopt}}));
   EXPECT_TRUE(form->Timer1->Enabled());
   EXPECT_TRUE(TakeMessageBoxes().empty());
 }
@@ -132,6 +133,7 @@ TEST_P(DialogCancelTest, ChangesNothingAndResumesSampling) {
   Open({});
 
   EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(recorded.empty());
   EXPECT_TRUE(form->Timer1->Enabled());
   // The dialog took the focus and gave it back: no focus handler of the field ran.
   EXPECT_EQ(driver->FocusedControl(form->Form()), form->Edit1.get());

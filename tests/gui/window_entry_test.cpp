@@ -160,6 +160,7 @@ TEST_P(EntryEnterTest, AppliesTheTypedColour) {
   Play({c.enter});
 
   EXPECT_EQ(Snapshot(), (Shown{c.colour, c.captionColour, c.colour, c.caption, c.rgb, c.hex}));
+  EXPECT_EQ(recorded, (std::vector<Recorded>{{c.colour, std::nullopt}}));
   EXPECT_TRUE(TakeMessageBoxes().empty());
   // Enter neither moves the focus nor resumes sampling.
   EXPECT_EQ(driver->FocusedControl(form->Form()), &EditOf(c.field));
@@ -244,6 +245,7 @@ TEST_P(EntryErrorTest, ShowsTheErrorAndChangesNothing) {
   Play({Key::Return});
 
   EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(recorded.empty());
   const auto boxes = TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, Cp(c.message));

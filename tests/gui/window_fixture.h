@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,19 +116,32 @@ class WindowFixture : public ::testing::Test {
   int swallowedTicks = 0;
   // The window of a single pick, when set before Create().
   bool sampleFromStart = false;
-  std::function<void(ColorRef)> onFirstCapture;
+  std::function<void(ColorRef, os::Point)> onFirstCapture;
   // The pick session, the loupe and the average, as the command line asks them.
   bool pickSession = false;
   bool loupe = false;
   int average = 1;
   ColourFormat format = ColourFormat::Hex;
+  // What the window handed to the history's recorder, oldest first.
+  struct Recorded {
+    ColorRef colour;
+    std::optional<os::Point> where;
+    bool operator==(const Recorded&) const = default;
+  };
+  std::vector<Recorded> recorded;
 
  private:
-  FormEnvironment Environment() const {
-    return {ExecutablePath(), folder.Path() / "config",
-            sampleFromStart,  onFirstCapture,
-            pickSession,      loupe,
-            average,          format};
+  FormEnvironment Environment() {
+    FormEnvironment environment{ExecutablePath(), folder.Path() / "config", sampleFromStart,
+                                onFirstCapture,
+                                [this](ColorRef colour, std::optional<os::Point> where) {
+                                  recorded.push_back({colour, where});
+                                }};
+    environment.pickSession = pickSession;
+    environment.loupe = loupe;
+    environment.average = average;
+    environment.format = format;
+    return environment;
   }
 
   tk::NotifyEvent m_timerEvent;

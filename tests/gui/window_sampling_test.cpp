@@ -64,6 +64,9 @@ TEST_P(CaptureTimelineTest, CountsDownAndCaptures) {
   }
   EXPECT_EQ(captures, c.captures);
   EXPECT_EQ(countdown, c.countdown);
+  // Captured again and again while the cursor rests, recorded once.
+  const std::vector<Recorded> once{{ColourAt(kRest.x, kRest.y), kRest}};
+  EXPECT_EQ(recorded, once);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,6 +132,41 @@ TEST_F(SamplingTest, RestingAgainWhereTheLastCaptureWasRepeatsWithoutASecondCoun
   EXPECT_TRUE(TickAt(kRest));
   EXPECT_EQ(form->Label_temps->Caption(), "0.0 s");
   EXPECT_TRUE(TickAt(kRest));
+}
+
+// Each rest is recorded once, at its first capture, with the pixel read; whether a repeat adds
+// an entry is the history's rule, not the window's.
+TEST_F(SamplingTest, EachRestIsRecordedOnceWithThePixelItWasReadFrom) {
+  const os::Point other{700, 500};
+  const auto rest = [this](os::Point p, int ticks) {
+    for (int t = 0; t < ticks; ++t) TickAt(p);
+  };
+  rest(kRest, 60);
+  rest(other, 30);
+  // Over the window and back: still the same rest.
+  TickAt(ScreenPointOfClient(20, 20));
+  rest(other, 5);
+  rest(kRest, 30);
+  // At 150 % the pixel read, not the cursor, is where the colour was taken.
+  form->ZoomPercent = 150;
+  rest({100, 100}, 30);
+  EXPECT_EQ(recorded, (std::vector<Recorded>{{ColourAt(kRest.x, kRest.y), kRest},
+                                             {ColourAt(other.x, other.y), other},
+                                             {ColourAt(kRest.x, kRest.y), kRest},
+                                             {ColourAt(150, 150), os::Point{150, 150}}}));
+}
+
+TEST_F(SamplingTest, ATypedColourBetweenTheRestsCapturesRecordsTheNextOneAgain) {
+  // Into the repeats: a capture at every tick.
+  for (int t = 0; t < 50; ++t) TickAt(kRest);
+  form->Edit2->SetText("#0C05C8");
+  char enter = 13;
+  form->Edit2KeyPress(enter);
+  TickAt(kRest);
+  TickAt(kRest);
+  const ColorRef rested = ColourAt(kRest.x, kRest.y);
+  EXPECT_EQ(recorded,
+            (std::vector<Recorded>{{rested, kRest}, {0x00C8050C, std::nullopt}, {rested, kRest}}));
 }
 
 TEST_F(SamplingTest, TicksOverTheWindowShowThePositionAndChangeNoState) {
@@ -354,15 +392,19 @@ TEST_F(PickTest, SamplesFromTheStartAndLeavesTheCursorAlone) {
 }
 
 TEST_F(PickTest, TheFirstCaptureIsHandedOverOnceAndClosesTheWindow) {
-  std::vector<ColorRef> handed;
+  std::vector<Recorded> handed;
   sampleFromStart = true;
-  onFirstCapture = [&handed](ColorRef colour) { handed.push_back(colour); };
+  onFirstCapture = [&handed](ColorRef colour, os::Point where) {
+    handed.push_back({colour, where});
+  };
   CreateAndActivate();
   for (int t = 0; t < 22; ++t) Tick();
   EXPECT_TRUE(handed.empty());
   EXPECT_TRUE(form->Form().Visible());
   Tick(3);
-  EXPECT_EQ(handed, std::vector<ColorRef>{ColourAt(kRest.x, kRest.y)});
+  EXPECT_EQ(handed, (std::vector<Recorded>{{ColourAt(kRest.x, kRest.y), kRest}}));
+  // The pick's colour goes into the history where every pick ends, not from the window.
+  EXPECT_TRUE(recorded.empty());
   EXPECT_FALSE(form->Form().Visible());
   // Closed as the user closes it: the settings are written.
   EXPECT_EQ(SettingsLine(1), "2000");

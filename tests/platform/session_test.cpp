@@ -61,5 +61,21 @@ TEST(SessionTest, TheWindowIsOnX11WhenQtStartsThereOrFollowsAnX11Session) {
   }
 }
 
+TEST(SessionTest, OnlyAWaylandCompositorWithTheOverlaysTakesThePickAwayFromTheWindow) {
+  int asked = 0;
+  const auto offers = [&asked](bool answer) {
+    return [&asked, answer] {
+      ++asked;
+      return answer;
+    };
+  };
+  EXPECT_EQ(DetectReadPath(Session::Wayland, offers(true)), ReadPath::Overlay);
+  EXPECT_EQ(DetectReadPath(Session::Wayland, offers(false)), ReadPath::Window);
+  EXPECT_EQ(asked, 2);
+  // An X11 session never connects to a nested compositor.
+  EXPECT_EQ(DetectReadPath(Session::X11, offers(true)), ReadPath::Window);
+  EXPECT_EQ(asked, 2);
+}
+
 }  // namespace
 }  // namespace vermandol::os

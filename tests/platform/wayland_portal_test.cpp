@@ -237,10 +237,11 @@ class WaylandPortalTest : public testing::Test {
     portal.reset();
   }
 
-  void CreatePlatform() {
+  // `pickWorks`: whether the compositor serves a pick without the window.
+  void CreatePlatform(bool pickWorks = false) {
     auto x11 = std::make_unique<FakePlatform>();
     window = x11.get();
-    platform = CreateWaylandPlatform(std::move(x11));
+    platform = CreateWaylandPlatform(std::move(x11), [pickWorks] { return pickWorks; });
   }
 
   std::filesystem::path TokenFile() const {
@@ -365,6 +366,20 @@ TEST_F(WaylandPortalTest, FailuresAreToldOnceWithWhatToDo) {
     const std::string message = AwaitReportedFailure();
     EXPECT_NE(message.find(c.said), std::string::npos) << message;
     ExpectQuietWithoutSampling();
+  }
+}
+
+TEST_F(WaylandPortalTest, ACompositorWithOverlaysAddsThatAPickWorksWithoutTheWindow) {
+  const char* const hint = "« vermandol --pick » choisit toutefois une couleur sans la fenêtre";
+  for (const bool pickWorks : {false, true}) {
+    SCOPED_TRACE(pickWorks);
+    TearDown();
+    SetUp();
+    portal->cursorModes = 1 | 2;
+    CreatePlatform(pickWorks);
+    const std::string message = AwaitReportedFailure();
+    EXPECT_NE(message.find("ne donne pas la position de la souris"), std::string::npos) << message;
+    EXPECT_EQ(message.find(hint) != std::string::npos, pickWorks) << message;
   }
 }
 

@@ -8,14 +8,11 @@ killed: this process adopts every orphan of the session (a child subreaper), its
 die with it, and close() ends every process below it.
 """
 
-import ctypes
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import gi
 
@@ -24,49 +21,20 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 # The waits and the end of a process are the X11 tests' own (tests/e2e).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from processes import end_process  # noqa: E402
+from processes import ProcessGroup, adopt_orphans, descendants  # noqa: E402
 from waits import wait_for  # noqa: E402
-
-_libc = ctypes.CDLL(None, use_errno=True)
-PR_SET_PDEATHSIG = 1
-PR_SET_CHILD_SUBREAPER = 36
-
 
 class SessionError(RuntimeError):
     """The session could not be started; the message says which part and why."""
-
-
-def _end_with_parent():
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def _descendants(root):
-    """Every process whose chain of parents leads to root."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The command name may hold spaces and parentheses: the fields follow the last ')'.
-        ppid = int(stat[stat.rindex(b")") + 2:].split()[1])
-        children.setdefault(ppid, []).append(int(entry))
-    found, todo = [], [root]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
 
 
 REQUIRED_PROGRAMS = ("dbus-daemon", "mutter", "Xwayland", "pipewire", "wireplumber")
 REQUIRED_FILES = ("/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-gnome")
 
 
-class GnomeSession:
+class GnomeSession(ProcessGroup):
+    error = SessionError
+
     def __init__(self, width=1920, height=1080, x11=True, screen_cast_portal=True,
                  log_dir=None, scale=None):
         """screen_cast_portal=False gives the portal no back ends, as on a desktop whose portal
@@ -76,13 +44,10 @@ class GnomeSession:
         self.scale = scale
         self.x11 = x11
         self.screen_cast_portal = screen_cast_portal
-        self.processes = []
         self.folder = tempfile.mkdtemp(prefix="vermandol-wayland-")
         # VERMANDOL_WAYLAND_LOGS keeps the logs of every process for a look after the test.
-        self.log_dir = log_dir or os.environ.get("VERMANDOL_WAYLAND_LOGS") or self.folder
-        if self.log_dir != self.folder:
-            self.log_dir = tempfile.mkdtemp(prefix="session-", dir=self.log_dir)
-        self.env = {}
+        kept = log_dir or os.environ.get("VERMANDOL_WAYLAND_LOGS")
+        super().__init__(tempfile.mkdtemp(prefix="session-", dir=kept) if kept else self.folder)
         self._closed = False
         self._connection = None
         try:
@@ -99,7 +64,7 @@ class GnomeSession:
         if missing:
             raise SessionError("missing for the GNOME Wayland session: " + ", ".join(missing)
                                + " (scripts/deps.sh test installs them)")
-        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+        adopt_orphans()
         runtime = os.path.join(self.folder, "runtime")
         home = os.path.join(self.folder, "home")
         os.mkdir(runtime, 0o700)
@@ -202,34 +167,7 @@ class GnomeSession:
                 pid = int(f.read().strip())
         except (OSError, ValueError):
             return False
-        return pid in _descendants(os.getpid())
-
-    def spawn(self, args, name=None, env=None, **kwargs):
-        name = name or os.path.basename(args[0])
-        log = open(os.path.join(self.log_dir, name + ".log"), "ab")
-        options = dict(stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        options.update(kwargs)
-        try:
-            process = subprocess.Popen(args, env=env or self.env, preexec_fn=_end_with_parent,
-                                       **options)
-        except OSError as error:
-            raise SessionError(f"cannot start {args[0]}: {error}") from error
-        finally:
-            log.close()
-        self.processes.append((name, process))
-        return process
-
-    def check_alive(self):
-        for name, process in self.processes:
-            if process.poll() is not None:
-                raise SessionError(f"{name} ended with {process.returncode}: " + self.log(name))
-
-    def log(self, name):
-        try:
-            with open(os.path.join(self.log_dir, name + ".log"), "rb") as f:
-                return f.read()[-3000:].decode(errors="replace")
-        except OSError:
-            return ""
+        return pid in descendants(os.getpid())
 
     def close(self):
         if self._closed:
@@ -239,39 +177,9 @@ class GnomeSession:
             self._connection.close_sync(None)
         # What the test started first, then the session's own processes in reverse order;
         # what remains (XWayland, the portals that the bus started) is killed after them.
-        for _, process in reversed(self.processes):
-            end_process(process, 3)
-            for pipe in (process.stdin, process.stdout):
-                if pipe:
-                    pipe.close()
-        for _ in range(3):
-            rest = _descendants(os.getpid())
-            if not rest:
-                break
-            for pid in rest:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            self._reap()
+        self.end_all()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    @staticmethod
-    def _reap(timeout=3.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                pid, _ = os.waitpid(-1, os.WNOHANG)
-            except ChildProcessError:
-                return
-            if pid == 0:
-                time.sleep(0.02)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     # The bus.
 

@@ -2,11 +2,14 @@
 portal's screen cast, as the window does."""
 
 import os
-import subprocess
+import sys
 import unittest
 
 from desktop import Desktop, pattern_colour
 from picker import Picker
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import start_program  # noqa: E402
 
 DARK = "#203040"
 
@@ -20,17 +23,8 @@ class CommandLineTest(unittest.TestCase):
         self.picker = Picker(self.desktop)
 
     def command(self, *args):
-        process = subprocess.Popen([self.picker.executable, *args], cwd=self.picker.folder,
-                                   env=self.desktop.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-        def end():
-            if process.poll() is None:
-                process.kill()
-            process.communicate()
-
-        self.addCleanup(end)
-        return process
+        return start_program(self, [self.picker.executable, *args], self.picker.folder,
+                             self.desktop.env)
 
     def finish(self, process, timeout=60):
         out, err = process.communicate(timeout=timeout)
@@ -67,6 +61,16 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(self.finish(pick), (0, "18,171,52\n", ""))
         # Kept on XWayland's clipboard after the end, which Wayland programs read through mutter.
         p.wait_for_clipboard(b"18,171,52")
+
+    @unittest.skipUnless(os.environ.get("VERMANDOL_OVERLAY_PROBE"), "built without the overlays")
+    def test_the_overlays_say_that_this_compositor_offers_neither_protocol(self):
+        # GNOME keeps the screen cast (above); asked all the same, the overlays say in one
+        # line each what mutter lacks.
+        said = self.desktop.run([os.environ["VERMANDOL_OVERLAY_PROBE"]])
+        missing = ("failed: ce compositeur Wayland n'offre ni zwlr_layer_shell_v1 ni "
+                   "zwlr_screencopy_manager_v1, qu'il faut pour choisir une couleur hors de la "
+                   "fenêtre")
+        self.assertEqual(said, missing + "\n" + missing + "\n")
 
 
 if __name__ == "__main__":

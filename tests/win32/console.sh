@@ -19,10 +19,11 @@ xsetroot -solid "#12AB34"
 
 # status | arguments | a text of what the program says
 cases=(
-  "0|--help|Usage : vermandol [--pick | --at X,Y]"
+  "0|--help|Usage : vermandol [--pick"
   "0|--version|vermandol 1."
   "0|--at 10,10|#12AB34"
   "0|--at 10,10 --format=css|rgb(18 171 52)"
+  "0|--contrast 777777 255,255,255|4.47:1 AA-grand"
   "1|--at 99999,10|le point (99999,10) n'est sur aucun écran."
   "2|--at 1.5,2|Vermandol : --at attend deux entiers"
   "2|--bogus|Essayez « vermandol --help »."

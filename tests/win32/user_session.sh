@@ -273,6 +273,29 @@ case_settings_file() {
     fail "vermandol.ini: $(od -c "$work/app/vermandol.ini" | head -n3)"
 }
 
+case_history() {
+  local folder file first
+  folder=$(t wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+  file=$(t winepath -u "$folder\\vermandol\\history" 2>/dev/null)
+  [ -f "$file" ] || fail "no history at $folder (${file:-no Unix path})" || return
+  # The colour dialog's OK came last, and has no position; the first rest's capture has one.
+  read -r first <"$file"
+  [[ "$first" =~ ^#FA641E\ [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z$ ]] || fail "newest: '$first'" ||
+    return
+  grep -q '^#2CBC55 .* 300,700$' "$file" || fail "no capture at 300,700: $(head -c 400 "$file")" ||
+    return
+  grep -q '^#FF8000 ' "$file" || fail "no typed #FF8000" || return
+  local shown
+  shown=$(cd "$work/app" && t wine vermandol.exe --history=1 --format=css </dev/null | tr -d '\r')
+  [ "$shown" = "rgb(250 100 30)" ] || fail "--history=1 printed '$shown'" || return
+  # A file name with letters of the code page that the C++ library misreads in a narrow path
+  # (œ, €) and letters beyond it (Ł, ź): the arguments are read in UTF-16.
+  (cd "$work/app" && LC_ALL=C.UTF-8 t wine vermandol.exe --export=œuvre€-Łódź.gpl </dev/null \
+    >/dev/null)
+  [ "$(head -n 1 "$work/app/œuvre€-Łódź.gpl" 2>/dev/null)" = "GIMP Palette" ] ||
+    fail "no œuvre€-Łódź.gpl: $(ls "$work/app")"
+}
+
 cases=(
   "start-up: caption, Windows-side rectangle, cursor in the middle|case_start_up"
   "always on top of an activated program|case_on_top"
@@ -283,6 +306,7 @@ cases=(
   "scale factor picked in the list|case_scale"
   "colour dialog: Cancel resumes sampling, OK makes the colour live and captured|case_colour_dialog"
   "settings file after a real close|case_settings_file"
+  "history in %LOCALAPPDATA%, read and exported from the command line|case_history"
 )
 
 failed=0

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "files/state_folder.h"
+
 namespace vermandol::os {
 namespace {
 
 constexpr std::size_t kMaxTokenLength = 256;
-
-bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 bool IsTokenText(const std::string& token) {
   return !token.empty() && token.size() <= kMaxTokenLength &&
@@ -21,10 +21,8 @@ bool IsTokenText(const std::string& token) {
 }  // namespace
 
 std::filesystem::path RestoreTokenPath(const char* xdgStateHome, const char* home) {
-  constexpr const char* kFile = "vermandol/screen-cast-token";
-  if (IsAbsolute(xdgStateHome)) return std::filesystem::path(xdgStateHome) / kFile;
-  if (IsAbsolute(home)) return std::filesystem::path(home) / ".local/state" / kFile;
-  return {};
+  const std::filesystem::path state = UserStateDirFrom(xdgStateHome, home);
+  return state.empty() ? state : state / "vermandol" / "screen-cast-token";
 }
 
 std::filesystem::path RestoreTokenPath() {

@@ -2,6 +2,8 @@
 
 namespace vermandol::os {
 
-std::unique_ptr<Platform> CreateWaylandPlatform(std::unique_ptr<Platform>) { return nullptr; }
+std::unique_ptr<Platform> CreateWaylandPlatform(std::unique_ptr<Platform>, std::function<bool()>) {
+  return nullptr;
+}
 
 }  // namespace vermandol::os

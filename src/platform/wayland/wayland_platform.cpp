@@ -73,7 +73,8 @@ std::string FailureMessage(ScreenCastPortal::Failure failure) {
 
 class WaylandPlatform final : public Platform {
  public:
-  explicit WaylandPlatform(std::unique_ptr<Platform> x11) : m_x11(std::move(x11)) {}
+  WaylandPlatform(std::unique_ptr<Platform> x11, std::function<bool()> pickWorks)
+      : m_x11(std::move(x11)), m_pickWorks(std::move(pickWorks)) {}
 
   ~WaylandPlatform() override {
     // By hand, not by member order: PipeWire may run the stream's handlers while it ends the
@@ -289,7 +290,14 @@ class WaylandPlatform final : public Platform {
   }
 
   void Fail(const std::string& message) {
-    if (m_failure.empty()) m_failure = message;
+    if (!m_failure.empty()) return;
+    m_failure = message;
+    // A compositor with the layer shell and screencopy (sway and its kin) serves a pick made
+    // from a shortcut.
+    if (m_pickWorks && m_pickWorks())
+      m_failure += Utf8ToCp1252(
+          " Dans ce bureau, « vermandol --pick » choisit toutefois une couleur sans la fenêtre "
+          "(et « vermandol --at X,Y » lit un point).");
   }
 
   // Declared first so that it outlives the portal and the stream.
@@ -298,6 +306,7 @@ class WaylandPlatform final : public Platform {
   char* m_argv[2] = {m_name, nullptr};
   std::unique_ptr<QCoreApplication> m_ownApplication;
   std::unique_ptr<Platform> m_x11;
+  std::function<bool()> m_pickWorks;
   std::unique_ptr<ScreenCastPortal> m_portal;
   std::unique_ptr<PipeWireStream> m_stream;
   bool m_started = false;
@@ -316,8 +325,9 @@ class WaylandPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateWaylandPlatform(std::unique_ptr<Platform> x11) {
-  return std::make_unique<WaylandPlatform>(std::move(x11));
+std::unique_ptr<Platform> CreateWaylandPlatform(std::unique_ptr<Platform> x11,
+                                                std::function<bool()> pickWorks) {
+  return std::make_unique<WaylandPlatform>(std::move(x11), std::move(pickWorks));
 }
 
 }  // namespace vermandol::os

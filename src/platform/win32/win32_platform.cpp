@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/overlay_reader.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_input.h"
 #include "runtime/clock.h"
@@ -189,6 +190,9 @@ class Win32Platform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<Win32Platform>(); }
+
+// The window follows the pointer everywhere on Windows.
+OverlayReader* SessionOverlayReader() { return nullptr; }
 
 void PrepareWindowSystem() {}
 

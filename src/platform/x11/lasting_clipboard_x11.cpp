@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/lasting_clipboard.h"
+#include "platform/session.h"
+#include "platform/wlroots/wlroots_reader.h"
 
 namespace vermandol::os {
 namespace {
@@ -221,6 +223,14 @@ int RunServer(int channel) {
   const std::string text = ReadAll(channel, -1, complete);
   // The program ended without a colour to keep.
   if (!complete || text.empty()) return 0;
+
+  // A compositor that offers data control keeps the text for Wayland and XWayland programs
+  // alike, with no X server needed.
+  if (CurrentSession() == Session::Wayland &&
+      ServeDataControlSelection(text, [channel](const std::string& error) {
+        Answer(channel, error.empty() ? std::string(1, kServing) : kFailed + error);
+      }))
+    return 0;
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
