@@ -219,7 +219,7 @@ TEST_F(LoupeTest, Line5AndLine6AsStoredKeptAsFoundUnlessChanged) {
 TEST_F(LoupeTest, TheAverageIsSampledEverywhereAndOutlined) {
   average = 3;
   std::optional<ColorRef> handed;
-  onFirstCapture = [&handed](ColorRef colour) { handed = colour; };
+  onFirstCapture = [&handed](ColorRef colour, os::Point) { handed = colour; };
   Start();
   platform.pixelAt = [](int x, int y) { return MakeColorRef(x % 3 == 0 ? 10 : 11, y, 0); };
   TickAt({30, 40});
@@ -247,7 +247,10 @@ class SessionTest : public LoupeTest {
   SessionTest() {
     pickSession = true;
     loupe = true;
-    onFirstCapture = [this](ColorRef colour) { captured = colour; };
+    onFirstCapture = [this](ColorRef colour, os::Point where) {
+      captured = colour;
+      capturedAt = where;
+    };
   }
 
   void Press(std::uint16_t key, char typed = 0, bool shift = false) {
@@ -261,6 +264,7 @@ class SessionTest : public LoupeTest {
   }
 
   std::optional<ColorRef> captured;
+  std::optional<os::Point> capturedAt;
 };
 
 struct KeysCase {
@@ -295,6 +299,7 @@ TEST_F(SessionTest, KeysNudgeCaptureAndCancel) {
   for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.name);
     captured.reset();
+    capturedAt.reset();
     platform.movesCursor = c.pointerMoves;
     platform.inputTakeable = c.pointerMoves;
     Start();
@@ -304,6 +309,8 @@ TEST_F(SessionTest, KeysNudgeCaptureAndCancel) {
     EXPECT_FALSE(form->Form().Visible());
     if (c.picked) {
       EXPECT_EQ(captured, Pattern(c.picked->x, c.picked->y));
+      // Where it was read, for the history.
+      EXPECT_EQ(capturedAt, c.picked);
     } else {
       EXPECT_FALSE(captured);
     }

@@ -6,7 +6,6 @@
 
 #include "loupe/loupe_layout.h"
 #include "loupe/square_average.h"
-
 #include "platform/wlroots/frame_capture.h"
 #include "platform/wlroots/overlay_session.h"
 #include "platform/wlroots/wayland_link.h"
@@ -63,8 +62,7 @@ class WlrootsReader final : public OverlayReader {
     for (int row = -side / 2; row <= side / 2; ++row)
       for (int column = -side / 2; column <= side / 2; ++column)
         cells.push_back(frame.Pixel({pixel.x + column, pixel.y + row}));
-    return OverlayResult::Ended(OverlayResult::Outcome::Picked,
-                                AverageOfSquare(cells, side, side));
+    return OverlayResult::Ended(OverlayResult::Outcome::Picked, AverageOfSquare(cells, side, side));
   }
 };
 
