@@ -134,6 +134,12 @@ def loupe_faults(pixel, rect, pointer, factor, side=15, zoom=8):
     return faults
 
 
+def overlaps(a, b):
+    """Whether two rectangles (left, top, width, height) share a pixel."""
+    return (a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3]
+            and b[1] < a[1] + a[3])
+
+
 def client_geometry(run, window):
     """Absolute position and size of an X window's client area, (left, top, width, height), as
     xwininfo tells them; run(args) runs a program on the display and returns its output."""
@@ -393,6 +399,43 @@ class Session:
         found = self.run(["xdotool", "search", "--onlyvisible", "--name", "^Vermandol$"],
                          check=False).split()
         return client_geometry(self.run, found[0]) if found else None
+
+    def loupe_beside(self, pointer, side=15):
+        """Moves the pointer and waits until the loupe stands still beside it, off the square of
+        side pixels around it that it shows; the loupe's rectangle."""
+        # xdotool's --sync would wait for ever on a move to where the pointer already is.
+        if not self.run(["xdotool", "getmouselocation"]).startswith(
+                f"x:{pointer[0]} y:{pointer[1]} "):
+            self.move_mouse(*pointer)
+        half = side // 2
+        square = (pointer[0] - half, pointer[1] - half, side, side)
+
+        def placed():
+            rect = self.loupe_rect()
+            return rect if rect and not overlaps(rect, square) else None
+
+        wait_for(placed, timeout=10,
+                 what=lambda: f"the loupe beside {pointer}: {self.loupe_rect()}")
+        return wait_stable(self.loupe_rect, period=0.3, what="the loupe to settle")
+
+    def start_pick(self, *args):
+        """Starts a pick session with the loupe and these arguments, its output and errors in
+        pipes, with a capture delay that no test waits for: the session captures by its keys."""
+        self.write_settings(settings_bytes("60000"))
+        self.program = self.command("--pick", "--loupe", *args)
+        self.window = wait_for(self._find_window, what="the picker's window")
+        return self.program
+
+    def loupe_faults(self, pointer, rect, factor, side=15):
+        """What is wrong with the loupe at rect beside the pointer (see loupe_faults), read at
+        once with the square it shows."""
+        left, top, width, height = rect
+        half = side // 2
+        x0, y0 = min(left, pointer[0] - half), min(top, pointer[1] - half)
+        x1 = max(left + width, pointer[0] + half + 1)
+        y1 = max(top + height, pointer[1] + half + 1)
+        region = self.region((x0, y0, x1 - x0, y1 - y0))
+        return loupe_faults(region.pixel, rect, pointer, factor, side)
 
     def program_log(self):
         path = os.path.join(self.folder, "vermandol.log")

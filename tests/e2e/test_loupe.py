@@ -2,51 +2,22 @@
 
 import unittest
 
-from harness import (PANEL_MINI, SessionTest, centre, loupe_faults, settings_bytes, wait_for,
-                     wait_stable)
+from harness import PANEL_MINI, SessionTest, centre, wait_for, wait_stable
 
 # Cells on each side of the square at the default zoom.
 SIDE = 15
-# A delay no test waits for: a pick session captures by its keys alone.
-NO_REST = settings_bytes("60000")
-
-
-def overlaps(a, b):
-    return (a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3]
-            and b[1] < a[1] + a[3])
 
 
 class LoupeTest(SessionTest):
     def loupe_beside(self, s, pointer):
         """Moves the pointer and waits until the loupe stands still beside it."""
-        # xdotool's --sync would wait for ever on a move to where the pointer already is.
-        if not s.run(["xdotool", "getmouselocation"]).startswith(f"x:{pointer[0]} y:{pointer[1]} "):
-            s.move_mouse(*pointer)
-        half = SIDE // 2
-        square = (pointer[0] - half, pointer[1] - half, SIDE, SIDE)
-
-        def placed():
-            rect = s.loupe_rect()
-            return rect if rect and not overlaps(rect, square) else None
-
-        wait_for(placed, timeout=10, what=lambda: f"the loupe beside {pointer}: {s.loupe_rect()}")
-        return wait_stable(s.loupe_rect, period=0.3, what="the loupe to settle")
+        return s.loupe_beside(pointer, SIDE)
 
     def check_magnified(self, s, pointer, rect, factor):
-        left, top, width, height = rect
-        half = SIDE // 2
-        # One read for the loupe and the square it shows.
-        x0, y0 = min(left, pointer[0] - half), min(top, pointer[1] - half)
-        x1 = max(left + width, pointer[0] + half + 1)
-        y1 = max(top + height, pointer[1] + half + 1)
-        region = s.region((x0, y0, x1 - x0, y1 - y0))
-        self.assertEqual(loupe_faults(region.pixel, rect, pointer, factor), [])
+        self.assertEqual(s.loupe_faults(pointer, rect, factor, SIDE), [])
 
     def start_pick(self, s, *args):
-        s.write_settings(NO_REST)
-        s.program = s.command("--pick", "--loupe", *args)
-        s.window = wait_for(s._find_window, what="the picker's window")
-        return s.program
+        return s.start_pick(*args)
 
     def test_the_square_magnified_exactly_at_each_corner_of_the_monitor(self):
         s = self.session()

@@ -147,8 +147,10 @@ TEST_F(X11PlatformTest, PointsWithoutAPixelReadAsInvalidAndEndNothing) {
 }
 
 TEST_F(X11PlatformTest, ReadsARectangleInOneGoAndNothingBeyondTheScreen) {
-  const ColorRef background = m_painter->Fill(MakeColorRef(0x12, 0x34, 0x56), {0, 0, kWidth, kHeight});
-  const ColorRef corner = m_painter->Fill(MakeColorRef(0xAB, 0xCD, 0xEF), {kWidth - 2, kHeight - 2, 2, 2});
+  const ColorRef background =
+      m_painter->Fill(MakeColorRef(0x12, 0x34, 0x56), {0, 0, kWidth, kHeight});
+  const ColorRef corner =
+      m_painter->Fill(MakeColorRef(0xAB, 0xCD, 0xEF), {kWidth - 2, kHeight - 2, 2, 2});
   const ColorRef origin = m_painter->Fill(MakeColorRef(0xFE, 0xDC, 0xBA), {0, 0, 1, 1});
   const ColorRef X = CLR_INVALID;
   const struct {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vermandol::os {
@@ -24,7 +25,7 @@ class Property {
     Card32(static_cast<std::uint32_t>(value));
     return Counted();
   }
-  Property& String(const std::string& name, const std::string& value) {
+  Property& String(const std::string& name, std::string_view value) {
     Head(1, name);
     Card32(static_cast<std::uint32_t>(value.size()));
     Padded(value);
@@ -57,7 +58,7 @@ class Property {
     Padded(name);
     Card32(3);  // last change
   }
-  void Padded(const std::string& text) {
+  void Padded(std::string_view text) {
     m_bytes.insert(m_bytes.end(), text.begin(), text.end());
     while (m_bytes.size() % 4 != 0) m_bytes.push_back(0);
   }

@@ -43,22 +43,24 @@ in_locale() {
 shows() {
   local locale=$1 x0 y0 width height _
   rm -f "$work/app/vermandol.ini"
+  # The probe runs in the picker's locale too: a wine process started in another one rewrites
+  # the prefix's regional settings, which the picker may not have read yet.
   (cd "$work/app" && exec timeout 90 env LC_ALL="$locale.UTF-8" LANG="$locale.UTF-8" \
     wine vermandol.exe >/dev/null 2>&1 </dev/null) &
   picker=$!
-  read -r x0 y0 < <(t wine "$probe" origin | tr -d '\r')
+  read -r x0 y0 < <(in_locale "$locale" wine "$probe" origin | tr -d '\r')
   [ -n "${y0:-}" ] || { fail "$locale: the picker's window did not appear"; return; }
-  t wine "$probe" texts | tr -d '\r' >"$work/$locale.texts"
-  read -r width height _ < <(t wine "$probe" inside | tr -d '\r')
+  in_locale "$locale" wine "$probe" texts | tr -d '\r' >"$work/$locale.texts"
+  read -r width height _ < <(in_locale "$locale" wine "$probe" inside | tr -d '\r')
   t import -window root -crop "${width}x$height+$x0+$y0" "$work/$locale.png"
   t convert "$work/$locale.png" -fill black -draw 'rectangle 3,51 113,77' -depth 8 \
     "rgb:$work/$locale.rgb"
   # Sampling starts paused with the focus in Edit1, emptied.
   t xdotool type --delay 40 '12,5'
   t xdotool key Return
-  t wine "$probe" box | tr -d '\r' >"$work/$locale.box"
+  in_locale "$locale" wine "$probe" box | tr -d '\r' >"$work/$locale.box"
   t xdotool key Return
-  t wine "$probe" close
+  in_locale "$locale" wine "$probe" close
   wait "$picker" 2>/dev/null
   picker=""
 }

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 #include "runtime/cp1252.h"
@@ -37,20 +39,22 @@ bool PumpUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-// A topmost window painted in one colour, above whatever the display shows there.
+// A topmost window painted in one colour, above whatever the display shows there; it counts
+// the clicks it receives.
 class Swatch {
  public:
   Swatch(int x, int y, int size, COLORREF colour) : m_brush(CreateSolidBrush(colour)) {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpfnWndProc = &Swatch::WndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.hbrBackground = m_brush;
-    wc.lpszClassName = "VermandolTestSwatch";
-    UnregisterClassA(wc.lpszClassName, wc.hInstance);
-    RegisterClassExA(&wc);
-    m_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP, x,
+    wc.lpszClassName = L"VermandolTestSwatch";
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    RegisterClassExW(&wc);
+    m_window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, x,
                                y, size, size, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_window, SW_SHOWNOACTIVATE);
     UpdateWindow(m_window);
   }
@@ -59,10 +63,20 @@ class Swatch {
     DeleteObject(m_brush);
   }
   HWND Window() const { return m_window; }
+  int Clicks() const { return m_clicks; }
 
  private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Swatch*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const bool click =
+        message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    if (self != nullptr && click) ++self->m_clicks;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
   HBRUSH m_brush;
   HWND m_window = nullptr;
+  int m_clicks = 0;
 };
 
 TEST(Win32Platform, ReadsTheScreenAndNothingBeyondIt) {
@@ -88,6 +102,15 @@ TEST(Win32Platform, ReadsTheScreenAndNothingBeyondIt) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     EXPECT_EQ(platform->ReadScreenPixel(p.x, p.y), CLR_INVALID);
   }
+
+  // A rectangle in one read, row by row, with nothing for the pixels beyond the screen.
+  EXPECT_EQ(platform->ReadScreenRect({38, 48, 3, 2}), std::vector<ColorRef>(6, colour));
+  const ColorRef first = platform->ReadScreenPixel(0, 0);
+  const ColorRef last = platform->ReadScreenPixel(screen.width - 1, screen.height - 1);
+  EXPECT_EQ(platform->ReadScreenRect({-1, -1, 2, 2}),
+            (std::vector<ColorRef>{CLR_INVALID, CLR_INVALID, CLR_INVALID, first}));
+  EXPECT_EQ(platform->ReadScreenRect({screen.width - 1, screen.height - 1, 2, 1}),
+            (std::vector<ColorRef>{last, CLR_INVALID}));
 }
 
 TEST(Win32Platform, MovesAndReadsTheCursor) {
@@ -125,20 +148,34 @@ void MoveMouse(POINT to) {
   SendInput(1, &input, sizeof(input));
 }
 
-void Click() {
+void Click(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   INPUT inputs[2] = {};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  inputs[0].mi.dwFlags = down;
+  inputs[1].mi.dwFlags = up;
   SendInput(2, inputs, sizeof(INPUT));
 }
 
+void KeyEvent(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
 void TypeKey(WORD key) {
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, inputs, sizeof(INPUT));
+  KeyEvent(key, false);
+  KeyEvent(key, true);
+}
+
+void TurnWheel(int delta) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.mouseData = static_cast<DWORD>(delta);
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  SendInput(1, &input, sizeof(INPUT));
 }
 
 HWND ShownHint() {
@@ -226,6 +263,220 @@ TEST_F(HintTest, KeyHidesTheHintAndReachesTheFocusedField) {
   EXPECT_TRUE(PumpUntil([&] { return edit->Text() == "7"; })) << edit->Text();
   EXPECT_EQ(ShownHint(), nullptr);
   EXPECT_EQ(GetActiveWindow(), WindowOf(*m_form));
+}
+
+// The pointer's own moves are told as they happen, while they are followed.
+TEST(Win32Platform, FollowsThePointersMoves) {
+  auto platform = os::CreateNativePlatform();
+  std::vector<os::Point> moves;
+  ASSERT_TRUE(platform->FollowPointer([&](os::Point p) { moves.push_back(p); }));
+  for (const POINT to : {POINT{200, 150}, POINT{203, 149}}) {
+    MoveMouse(to);
+    EXPECT_TRUE(PumpUntil([&] {
+      return !moves.empty() && moves.back() == os::Point{to.x, to.y};
+    })) << to.x
+        << "," << to.y;
+  }
+  platform->FollowPointer({});
+  const std::size_t told = moves.size();
+  MoveMouse({250, 250});
+  EXPECT_TRUE(PumpUntil([&] { return platform->CursorPos() == os::Point{250, 250}; }));
+  EXPECT_EQ(moves.size(), told);
+}
+
+// A form with a field that has the focus, shown and active.
+class ActiveForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = toolkit.CreateForm();
+    form->SetPlace({600, 100});
+    form->Resize({300, 200});
+    edit = toolkit.CreateEdit(*form);
+    edit->SetBounds(10, 10, 200, 26);
+    toolkit.ShowForm(*form);
+    edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(*form); }));
+  }
+
+  tk::win32::Win32Toolkit toolkit;
+  std::unique_ptr<tk::Form> form;
+  std::unique_ptr<tk::Edit> edit;
+  std::unique_ptr<os::Platform> platform = os::CreateNativePlatform();
+};
+
+// A pick session's input: every key with the character it types and the state of Shift, the
+// left button and the wheel, none of which reaches a window, nor do the other buttons. A key
+// held before the session is let go of as usual, and once the input is given back the keys and
+// the clicks reach the windows again.
+TEST_F(ActiveForm, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
+  Swatch below(100, 100, 100, RGB(0x20, 0x40, 0x60));
+  MoveMouse({150, 150});
+
+  std::vector<std::string> seen;
+  os::SessionInput input;
+  input.keyDown = [&](std::uint16_t key, char typed, bool shift) {
+    seen.push_back(std::to_string(key) + (typed != 0 ? std::string(":") + typed : "") +
+                   (shift ? "+shift" : ""));
+  };
+  input.leftClick = [&] { seen.emplace_back("click"); };
+  input.wheel = [&](int notches) { seen.push_back("wheel " + std::to_string(notches)); };
+  ASSERT_TRUE(platform->TakeInput(input));
+
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> seen;
+  };
+  const auto shifted = [](WORD key) {
+    return [key] {
+      KeyEvent(VK_SHIFT, false);
+      TypeKey(key);
+      KeyEvent(VK_SHIFT, true);
+    };
+  };
+  const Row rows[] = {
+      {"an arrow", [] { TypeKey(VK_RIGHT); }, {"39"}},
+      {"Shift with an arrow", shifted(VK_DOWN), {"16+shift", "40+shift"}},
+      {"Enter and Escape", [] { TypeKey(VK_RETURN), TypeKey(VK_ESCAPE); }, {"13", "27"}},
+      {"a letter", [] { TypeKey('A'); }, {"65:a"}},
+      {"the main keyboard's +", shifted(VK_OEM_PLUS), {"16+shift", "187:++shift"}},
+      {"the keypad's -", [] { TypeKey(VK_SUBTRACT); }, {"109:-"}},
+      {"a click", [] { Click(); }, {"click"}},
+      {"another button", [] { Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }, {}},
+      {"a notch away", [] { TurnWheel(WHEEL_DELTA); }, {"wheel 1"}},
+      {"two halves of a notch back",
+       [] { TurnWheel(-WHEEL_DELTA / 2), TurnWheel(-WHEEL_DELTA / 2); },
+       {"wheel -1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    seen.clear();
+    row.act();
+    EXPECT_TRUE(PumpUntil([&] { return seen.size() >= row.seen.size(); }));
+    EXPECT_EQ(seen, row.seen);
+  }
+  EXPECT_EQ(edit->Text(), "");
+  EXPECT_EQ(below.Clicks(), 0);
+
+  // Held down before the session, repeated and let go of during it: the system's all along,
+  // so that it does not stay down.
+  platform->ReleaseInput();
+  KeyEvent(VK_CONTROL, false);
+  ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
+  ASSERT_TRUE(platform->TakeInput(input));
+  seen.clear();
+  KeyEvent(VK_CONTROL, false);
+  KeyEvent(VK_CONTROL, true);
+  EXPECT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+  TypeKey(VK_LEFT);
+  EXPECT_TRUE(PumpUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<std::string>{"37"});
+
+  platform->ReleaseInput();
+  TypeKey('7');
+  EXPECT_TRUE(PumpUntil([&] { return edit->Text() == "7"; })) << edit->Text();
+  Click();
+  EXPECT_TRUE(PumpUntil([&] { return below.Clicks() == 1; }));
+}
+
+// The loupe's window on the real screen.
+class OverlayTest : public ActiveForm {
+ protected:
+  void SetUp() override {
+    ActiveForm::SetUp();
+    overlay = toolkit.CreateOverlay();
+    window = tk::win32::WindowOf(*overlay);
+    ASSERT_NE(window, nullptr);
+  }
+
+  // A picture whose every pixel differs from its neighbours.
+  static tk::PixelImage Picture(int width, int height) {
+    tk::PixelImage picture{width, height, false, {}};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        picture.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 6) << 16 |
+                                 static_cast<std::uint32_t>(y * 11) << 8 | 0x40u);
+    return picture;
+  }
+
+  std::unique_ptr<tk::Overlay> overlay;
+  HWND window = nullptr;
+};
+
+DWORD SystemBuild() {
+  using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto call = reinterpret_cast<RtlGetVersionCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return call != nullptr && call(&version) == 0 ? version.dwBuildNumber : 0;
+}
+
+// A popup above every window, never active, without a task-bar entry and not layered; its
+// picture read back from the screen pixel for pixel where it was placed.
+TEST_F(OverlayTest, ShowsItsPicturePixelForPixelAboveAllWithoutTheActivation) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME), static_cast<DWORD>(WS_POPUP));
+  for (const DWORD bit : {WS_EX_TOPMOST, WS_EX_TOOLWINDOW, WS_EX_NOACTIVATE})
+    EXPECT_NE(exStyle & bit, 0u) << std::hex << bit;
+  EXPECT_EQ(exStyle & WS_EX_LAYERED, 0u);
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{}));
+
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  EXPECT_DOUBLE_EQ(overlay->FactorAt(10, 10), dpi / 96.0);
+
+  const tk::PixelImage picture = Picture(37, 23);
+  overlay->SetPicture(picture);
+  overlay->Place(301, 203);
+  overlay->Settle();
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{301, 203, 37, 23}));
+  EXPECT_TRUE(IsWindowVisible(window));
+  std::vector<ColorRef> expected;
+  for (const std::uint32_t pixel : picture.pixels)
+    expected.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+  EXPECT_TRUE(PumpUntil([&] { return platform->ReadScreenRect({301, 203, 37, 23}) == expected; }));
+  EXPECT_EQ(GetForegroundWindow(), WindowOf(*form));
+  EXPECT_TRUE(edit->Focused());
+
+  overlay->Hide();
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{}));
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  // Windows 10 2004 and later leave it out of screen capture; wine refuses to.
+  const tk::win32::CaptureExclusion exclusion = tk::win32::CaptureExclusionOf(*overlay);
+  DWORD affinity = WDA_NONE;
+  GetWindowDisplayAffinity(window, &affinity);
+  if (SystemBuild() < 19041) {
+    EXPECT_EQ(exclusion, tk::win32::CaptureExclusion::NotOffered);
+  } else {
+    EXPECT_NE(exclusion, tk::win32::CaptureExclusion::NotOffered);
+    EXPECT_EQ(exclusion == tk::win32::CaptureExclusion::Granted,
+              affinity == WDA_EXCLUDEFROMCAPTURE);
+  }
+  EXPECT_EQ(affinity == WDA_NONE, exclusion != tk::win32::CaptureExclusion::Granted);
+}
+
+// A click where it stands reaches the window below: it steps aside until it is placed again.
+TEST_F(OverlayTest, AClickOverItReachesTheWindowBelow) {
+  Swatch below(280, 180, 100, RGB(0x20, 0x40, 0x60));
+  overlay->SetPicture(Picture(40, 40));
+  overlay->Place(300, 200);
+  MoveMouse({320, 220});
+  ASSERT_TRUE(PumpUntil([] {
+    POINT p{};
+    return GetCursorPos(&p) && p.x == 320 && p.y == 220;
+  }));
+  Click();
+  EXPECT_TRUE(PumpUntil([&] { return below.Clicks() == 1; }));
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{}));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_NE(GetForegroundWindow(), window);
+
+  overlay->Place(300, 200);
+  EXPECT_EQ(overlay->Covered(), (tk::Form::Rect{300, 200, 40, 40}));
 }
 
 TEST(Win32Toolkit, LaterControlsLieAboveEarlierOnes) {

@@ -1,11 +1,20 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/overlay_reader.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_input.h"
+#include "runtime/clock.h"
 #include "runtime/cp1252_win32.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
@@ -61,6 +70,71 @@ class Win32Platform final : public Platform {
     return static_cast<ColorRef>(colour);
   }
 
+  // One copy of the rectangle from the screen into memory. The system gives a pixel that lies
+  // on no monitor a colour of its own: those are told from the monitors' rectangles.
+  std::vector<ColorRef> ReadScreenRect(const Rect& rect) override {
+    std::vector<ColorRef> colours;
+    if (rect.width <= 0 || rect.height <= 0) return colours;
+    const auto width = static_cast<std::size_t>(rect.width);
+    colours.assign(width * static_cast<std::size_t>(rect.height), CLR_INVALID);
+    const std::vector<RECT>& monitors = CachedMonitors();
+    if (monitors.empty()) return colours;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = rect.width;
+    info.bmiHeader.biHeight = -rect.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return colours;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool read = false;
+    if (memory != nullptr && bitmap != nullptr && bits != nullptr) {
+      const HGDIOBJ old = SelectObject(memory, bitmap);
+      read =
+          BitBlt(memory, 0, 0, rect.width, rect.height, screen, rect.left, rect.top, SRCCOPY) != 0;
+      GdiFlush();
+      SelectObject(memory, old);
+    }
+    if (read) {
+      const auto* pixels = static_cast<const std::uint32_t*>(bits);
+      for (int row = 0; row < rect.height; ++row) {
+        const std::int64_t y = std::int64_t{rect.top} + row;
+        for (int column = 0; column < rect.width; ++column) {
+          const std::int64_t x = std::int64_t{rect.left} + column;
+          const bool onMonitor = std::any_of(monitors.begin(), monitors.end(), [&](const RECT& m) {
+            return x >= m.left && x < m.right && y >= m.top && y < m.bottom;
+          });
+          if (!onMonitor) continue;
+          const std::size_t at =
+              static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column);
+          // A DIB pixel is 0x00RRGGBB, a COLORREF 0x00BBGGRR.
+          const std::uint32_t pixel = pixels[at];
+          colours[at] = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        }
+      }
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    if (memory != nullptr) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return colours;
+  }
+
+  bool FollowPointer(std::function<void(Point)> moved) override {
+    if (!moved && m_input == nullptr) return false;
+    return Input().Follow(std::move(moved));
+  }
+
+  bool TakeInput(const SessionInput& input) override { return Input().Take(input); }
+
+  void ReleaseInput() override {
+    if (m_input != nullptr) m_input->Release();
+  }
+
   // The primary monitor's top-left corner is the origin of the screen coordinates.
   Rect PrimaryMonitor() override {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -94,14 +168,37 @@ class Win32Platform final : public Platform {
     return std::chrono::milliseconds(timeout);
   }
 
-  // To be done on Windows: the loupe's square in one BitBlt of the screen's device context into
-  // a DIB section (the platform's default reads it pixel by pixel through ReadScreenPixel); the
-  // pointer's moves from a WH_MOUSE_LL hook (FollowPointer); a pick session's keys, left click
-  // and wheel from WH_KEYBOARD_LL and WH_MOUSE_LL hooks that swallow them (TakeInput,
-  // ReleaseInput). Until then the window follows at its ticks and a session has the window's
-  // own keys.
-  bool FollowPointer(std::function<void(Point)>) override { return false; }
-  bool TakeInput(const SessionInput&) override { return false; }
+ private:
+  static constexpr auto kMonitorsKept = std::chrono::seconds(1);
+
+  // The monitors as listed at most a second ago: a read of the loupe's square asks for them at
+  // each tick and each move of the pointer, and the list costs as much as the read.
+  const std::vector<RECT>& CachedMonitors() {
+    const auto now = Clock::Now();
+    if (m_monitors.empty() || now - m_monitorsRead > kMonitorsKept) {
+      m_monitors.clear();
+      EnumDisplayMonitors(
+          nullptr, nullptr,
+          [](HMONITOR, HDC, RECT* monitor, LPARAM found) -> BOOL {
+            reinterpret_cast<std::vector<RECT>*>(found)->push_back(*monitor);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&m_monitors));
+      m_monitorsRead = now;
+    }
+    return m_monitors;
+  }
+
+  // Made at the first use: a program that never follows the pointer nor takes the input has
+  // no hook and no window for them.
+  Win32Input& Input() {
+    if (m_input == nullptr) m_input = std::make_unique<Win32Input>();
+    return *m_input;
+  }
+
+  std::unique_ptr<Win32Input> m_input;
+  std::vector<RECT> m_monitors;
+  Clock::TimePoint m_monitorsRead;
 };
 
 }  // namespace

@@ -20,6 +20,20 @@ Call Lookup(const wchar_t* library, const char* name) {
   return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+// The monitor's own DPI (Windows 8.1 on), else the system's.
+int MonitorDpi(HMONITOR monitor) {
+  static const auto forMonitor = Lookup<GetDpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
+  if (forMonitor != nullptr && monitor != nullptr) {
+    UINT x = 0;
+    UINT y = 0;
+    if (SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)) && x > 0) return static_cast<int>(x);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : kLayoutDpi;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kLayoutDpi;
+}
+
 }  // namespace
 
 double FactorAt(int dpi) { return static_cast<double>(dpi) / kLayoutDpi; }
@@ -34,20 +48,15 @@ int ToLayout(int device, int dpi) { return LayoutLength(device, FactorAt(dpi)); 
 
 int WindowDpi(HWND window) {
   static const auto forWindow = Lookup<GetDpiForWindowCall>(L"user32.dll", "GetDpiForWindow");
-  static const auto forMonitor = Lookup<GetDpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
   if (forWindow != nullptr && window != nullptr) {
     if (const UINT dpi = forWindow(window); dpi > 0) return static_cast<int>(dpi);
   }
-  if (forMonitor != nullptr && window != nullptr) {
-    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
-    UINT x = 0;
-    UINT y = 0;
-    if (SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)) && x > 0) return static_cast<int>(x);
-  }
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : kLayoutDpi;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : kLayoutDpi;
+  return MonitorDpi(window != nullptr ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                                      : nullptr);
+}
+
+int MonitorDpiAt(POINT point) {
+  return MonitorDpi(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
 }
 
 }  // namespace vermandol::tk::win32

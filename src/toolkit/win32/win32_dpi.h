@@ -22,5 +22,7 @@ int ToLayout(int device, int dpi);
 // monitor's (GetDpiForMonitor, Windows 8.1 on), else the system's; the older systems lack the
 // newer calls, which are looked up when first needed.
 int WindowDpi(HWND window);
+// The DPI of the monitor that holds the point (the nearest when none does), else the system's.
+int MonitorDpiAt(POINT point);
 
 }  // namespace vermandol::tk::win32

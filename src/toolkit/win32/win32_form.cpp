@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
-#include "runtime/cp1252.h"
+#include "runtime/typed_key_win32.h"
 #include "toolkit/win32/win32_controls.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -310,14 +308,10 @@ bool FormImpl::PreviewKey(WPARAM key) {
   // The character the key types with the user's layout and the keys held now, as WM_CHAR will
   // bring it; 0 for none.
   BYTE keys[256] = {};
-  wchar_t typed[4] = {};
   const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-  const bool known = GetKeyboardState(keys) != 0;
-  const int length = known ? ToUnicode(static_cast<UINT>(key), scan, keys, typed, 4, 1U << 2) : 0;
-  const std::string text =
-      length == 1 ? Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(typed), 1))
-                  : std::string();
-  const char ch = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 ? text[0] : '\0';
+  const char ch = GetKeyboardState(keys) != 0
+                      ? TypedCharacter(static_cast<UINT>(key), scan, keys, GetKeyboardLayout(0))
+                      : '\0';
   auto code = static_cast<std::uint16_t>(key);
   const ShiftState shift = CurrentShift();
   Fire([&] { OnKeyPreview(code, ch, shift); });

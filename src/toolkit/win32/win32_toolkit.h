@@ -67,6 +67,12 @@ class Win32Toolkit : public Toolkit {
 HWND WindowOf(Element& element);
 // The control (or form) whose window this is, or nullptr.
 Element* ElementOf(HWND window);
+// The native window of an overlay of this toolkit; nullptr for any other overlay.
+HWND WindowOf(const Overlay& overlay);
+// What the system said when an overlay asked to be left out of screen capture: not asked on a
+// system older than Windows 10 2004, refused (as wine does), or granted.
+enum class CaptureExclusion { NotOffered, Refused, Granted };
+CaptureExclusion CaptureExclusionOf(const Overlay& overlay);
 // Whether the form's first activation, and its OnActivate, has happened.
 bool HasBeenActivated(Form& form);
 // The colour a system-colour reference stands for now; a plain colour as it is.
