@@ -148,11 +148,19 @@ void MoveMouse(POINT to) {
   SendInput(1, &input, sizeof(input));
 }
 
-void Click(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+// A press and a release of one button, by SendInput's flags for the two.
+struct ButtonFlags {
+  DWORD down;
+  DWORD up;
+};
+constexpr ButtonFlags kLeftButton{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+constexpr ButtonFlags kRightButton{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
+
+void Click(ButtonFlags button = kLeftButton) {
   INPUT inputs[2] = {};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = down;
-  inputs[1].mi.dwFlags = up;
+  inputs[0].mi.dwFlags = button.down;
+  inputs[1].mi.dwFlags = button.up;
   SendInput(2, inputs, sizeof(INPUT));
 }
 
@@ -342,7 +350,7 @@ TEST_F(ActiveForm, APickSessionTakesTheKeysTheButtonsAndTheWheel) {
       {"the main keyboard's +", shifted(VK_OEM_PLUS), {"16+shift", "187:++shift"}},
       {"the keypad's -", [] { TypeKey(VK_SUBTRACT); }, {"109:-"}},
       {"a click", [] { Click(); }, {"click"}},
-      {"another button", [] { Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }, {}},
+      {"another button", [] { Click(kRightButton); }, {}},
       {"a notch away", [] { TurnWheel(WHEEL_DELTA); }, {"wheel 1"}},
       {"two halves of a notch back",
        [] { TurnWheel(-WHEEL_DELTA / 2), TurnWheel(-WHEEL_DELTA / 2); },
