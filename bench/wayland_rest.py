@@ -3,10 +3,13 @@
 
 Phases of the same length in one session, each measured after settling: a static screen and a
 screen that changes ten times a second (the test pattern window blinking), first without the
-picker, then with it sampling (permission granted, the pointer resting outside its window after
-a capture), its window active (the caret blinks in its focused field) and then inactive. For each
-phase: CPU seconds of the picker, mutter, XWayland (started with the picker's window), PipeWire
-and WirePlumber. The blinking window's own cost is left out: it is the same in all.
+picker, then with it: sampling (permission granted, the pointer resting outside its window after
+a capture) with its window active and the focus in its decimal field, as users have it; paused
+by a click into that field, which stops its screen cast; resumed by a move over the window; and
+sampling with another window active. After a click into the field its caret blinks until the
+caret timeout (10 s, as this session sets none), so those phases settle longer. For each phase:
+CPU seconds of the picker, mutter, XWayland (started with the picker's window), PipeWire and
+WirePlumber. The blinking window's own cost is left out: it is the same in all.
 
 Usage: bench/wayland_rest.py --program VERMANDOL --pattern SCREEN_PATTERN [--seconds N]
 """
@@ -19,14 +22,16 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "wayland"))
 from desktop import Desktop  # noqa: E402
-from picker import PANEL2, Picker, rgb  # noqa: E402
+from picker import EDIT1, PANEL2, Picker, rgb  # noqa: E402
 
 STATIC = "123456"
 BLINK = "blink 123456 654321 100"
 REST = (1900, 1060)
 HZ = os.sysconf("SC_CLK_TCK")
-# Each phase is measured after this many seconds in its state, as scripts/perf does on X11.
+# Each phase is measured after this many seconds in its state, as scripts/perf does on X11; a
+# phase that follows a click into the field waits for its caret to rest.
 SETTLE = 5
+CARET_REST = 12
 
 
 def children_of(pid):
@@ -79,8 +84,8 @@ def measure(processes, seconds):
     return result
 
 
-def phase(results, name, processes, seconds):
-    time.sleep(SETTLE)
+def phase(results, name, processes, seconds, settle=SETTLE):
+    time.sleep(settle)
     results[name] = measure(processes, seconds)
 
 
@@ -116,10 +121,23 @@ def main():
         rows["Xwayland"] = next(pid for pid in children_of(rows["mutter"])
                                 if name_of(pid) == "Xwayland")
         rows["vermandol"] = picker.process.pid
-        phase(results, "static, picker active", rows, args.seconds)
+        phase(results, "static, picker active", rows, args.seconds, CARET_REST)
         d.pattern.command(BLINK)
         phase(results, "10 Hz, picker active", rows, args.seconds)
-        # A click elsewhere makes the picker's window inactive: its caret stops blinking.
+        # Entering the field pauses sampling, and the screen cast with it.
+        d.pattern.command("solid " + STATIC)
+        picker.click(EDIT1)
+        phase(results, "static, picker paused", rows, args.seconds, CARET_REST)
+        d.pattern.command(BLINK)
+        phase(results, "10 Hz, picker paused", rows, args.seconds)
+        # A move over the window resumes both; the pointer rests outside it again.
+        d.pattern.command("solid " + STATIC)
+        picker.move_over_free_surface()
+        picker.move(*REST)
+        phase(results, "static, picker resumed", rows, args.seconds)
+        d.pattern.command(BLINK)
+        phase(results, "10 Hz, picker resumed", rows, args.seconds)
+        # A click elsewhere makes the picker's window inactive.
         d.remote.click(*REST)
         phase(results, "10 Hz, picker inactive", rows, args.seconds)
         d.pattern.command("solid " + STATIC)

@@ -11,8 +11,9 @@ test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev libbenc
   imagemagick desktop-file-utils appstream dpkg-dev file python3 locales
   g++-mingw-w64-x86-64-posix wine wine64)
 # The headless GNOME session of tests/wayland: compositor with XWayland, PipeWire, the portal,
-# the test pattern's Qt Wayland client, the frame reader's GStreamer, the Wayland clipboard.
-test_packages+=(dbus mutter xwayland pipewire wireplumber xdg-desktop-portal
+# the test pattern's Qt Wayland client, the frame reader's GStreamer, the Wayland clipboard,
+# pw-dump for the state of the picker's stream.
+test_packages+=(dbus mutter xwayland pipewire pipewire-bin wireplumber xdg-desktop-portal
   xdg-desktop-portal-gnome qt6-wayland python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0
   gstreamer1.0-pipewire gstreamer1.0-plugins-base wl-clipboard)
 # The headless sway of tests/wlroots, and the screenshots its loupe test reads.

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  toolkit->SetCaretTimeout(platform->CaretBlinkTimeout());
+
   TForm1 form(*toolkit, *platform,
               commandLine.Window({RunningExecutablePath(), DefaultUserConfigDir()}));
   return commandLine.WindowClosed(toolkit->Run(form.Form()));

@@ -161,6 +161,8 @@ class TForm1 {
   void CreateLayout();
   void ConnectEvents();
 
+  // Switches Timer1, and tells the platform when sampling stops or starts.
+  void SwitchSampling(bool on);
   void ApplyCaptureDelay(const std::string& text);
   void ShowTypedColor(ColorRef c, tk::Edit& other, std::string (*notation)(ColorRef));
   void SetModeHeights();

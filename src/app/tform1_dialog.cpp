@@ -9,13 +9,13 @@ namespace vermandol {
 void TForm1::SpeedButton_couleurClick() {
   ColorDialog1->Color = Panel2->Color();
   ColorDialog1->Options = tk::cdFullOpen | tk::cdShowHelp | tk::cdAnyColor;
-  Timer1->SetEnabled(false);
+  SwitchSampling(false);
   bool confirmed = false;
   try {
     confirmed = ColorDialog1->Execute();
   } catch (...) {
     // The dialog is gone either way: sampling must not stay paused behind the error.
-    Timer1->SetEnabled(true);
+    SwitchSampling(true);
     throw;
   }
   if (confirmed) {
@@ -32,7 +32,7 @@ void TForm1::SpeedButton_couleurClick() {
     Panel2->SetColor(Panel4->Color());
     RecordCapture(chosen, std::nullopt);
   }
-  Timer1->SetEnabled(true);
+  SwitchSampling(true);
 }
 
 void TForm1::LoadCustomColors() {

@@ -26,11 +26,11 @@ void TForm1::ShowTypedColor(ColorRef c, tk::Edit& other, std::string (*notation)
 
 // Entering a field pauses sampling first, so that no tick writes into what the user types.
 void TForm1::Edit1Enter() {
-  Timer1->SetEnabled(false);
+  SwitchSampling(false);
   Edit1->SetText("");
 }
 
-void TForm1::Edit1Exit() { Timer1->SetEnabled(true); }
+void TForm1::Edit1Exit() { SwitchSampling(true); }
 
 void TForm1::Edit1KeyPress(char& key) {
   if (key == kEnter) {
@@ -46,16 +46,14 @@ void TForm1::Edit1KeyPress(char& key) {
 }
 
 // A click into a field that already has the focus raises no enter event, yet pauses as well.
-void TForm1::Edit1MouseDown(tk::MouseButton, tk::ShiftState, int, int) {
-  Timer1->SetEnabled(false);
-}
+void TForm1::Edit1MouseDown(tk::MouseButton, tk::ShiftState, int, int) { SwitchSampling(false); }
 
 void TForm1::Edit2Enter() {
-  Timer1->SetEnabled(false);
+  SwitchSampling(false);
   Edit2->SetText("#");
 }
 
-void TForm1::Edit2Exit() { Timer1->SetEnabled(true); }
+void TForm1::Edit2Exit() { SwitchSampling(true); }
 
 void TForm1::Edit2KeyPress(char& key) {
   if (key == kEnter) {
@@ -69,15 +67,13 @@ void TForm1::Edit2KeyPress(char& key) {
   if (!(key == kBackspace || key == '#' || IsDigit(key) || (key >= 'A' && key <= 'F'))) key = 0;
 }
 
-void TForm1::Edit2MouseDown(tk::MouseButton, tk::ShiftState, int, int) {
-  Timer1->SetEnabled(false);
-}
+void TForm1::Edit2MouseDown(tk::MouseButton, tk::ShiftState, int, int) { SwitchSampling(false); }
 
-void TForm1::Panel3Click() { Timer1->SetEnabled(true); }
+void TForm1::Panel3Click() { SwitchSampling(true); }
 
 // Fires at every small move over the free surface; switching on a running timer changes nothing.
-void TForm1::FormMouseMove(tk::ShiftState, int, int) { Timer1->SetEnabled(true); }
+void TForm1::FormMouseMove(tk::ShiftState, int, int) { SwitchSampling(true); }
 
-void TForm1::FormMouseUp(tk::MouseButton, tk::ShiftState, int, int) { Timer1->SetEnabled(true); }
+void TForm1::FormMouseUp(tk::MouseButton, tk::ShiftState, int, int) { SwitchSampling(true); }
 
 }  // namespace vermandol

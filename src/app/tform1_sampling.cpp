@@ -28,7 +28,7 @@ std::int32_t Scaled(int coordinate, std::int32_t percent) {
 
 void TForm1::FormCreate() {
   Timer1->SetInterval(100);
-  Timer1->SetEnabled(true);
+  SwitchSampling(true);
   const os::Rect monitor = m_platform.ScreenToWindow(m_platform.PrimaryMonitor());
   // Centred on the primary monitor by the layout's size; the final width comes after, so the
   // window stands a little left of the middle.
@@ -41,6 +41,15 @@ void TForm1::FormCreate() {
   LoadCustomColors();
   m_platform.SetTopmost(m_form->NativeHandle());
   CompactMode = false;
+}
+
+// The platform hears of changes only, not of every mouse move over the window. It starts before
+// the timer and stops after it, so that no tick reads while it is stopped.
+void TForm1::SwitchSampling(bool on) {
+  const bool change = Timer1->Enabled() != on;
+  if (change && on) m_platform.SetSamplingActive(true);
+  Timer1->SetEnabled(on);
+  if (change && !on) m_platform.SetSamplingActive(false);
 }
 
 ColorRef TForm1::ReadScreenPixel(int x, int y) { return m_platform.ReadScreenPixel(x, y); }

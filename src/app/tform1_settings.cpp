@@ -100,7 +100,7 @@ void TForm1::FormActivate() {
   ApplyingSettings = false;
   Edit1->SetFocus();
   // The focus in the decimal field pauses sampling, except for a single pick.
-  if (m_environment.sampleFromStart) Timer1->SetEnabled(true);
+  if (m_environment.sampleFromStart) SwitchSampling(true);
 }
 
 void TForm1::FormClose() {

@@ -1,7 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,12 @@ class Platform {
   virtual Rect WindowToScreen(const Rect& window) { return window; }
   // A rectangle of screen pixels (a monitor) in the toolkit's space.
   virtual Rect ScreenToWindow(const Rect& screen) { return screen; }
+  // Sampling pauses (false) or runs again (true). A platform that streams the screen stops the
+  // stream meanwhile, and after a resume reads nothing older than the resume.
+  virtual void SetSamplingActive(bool active) { (void)active; }
+  // How long the desktop lets a text caret blink after the last key, when it says; asked once,
+  // at start, without waiting on any other program.
+  virtual std::optional<std::chrono::milliseconds> CaretBlinkTimeout() { return std::nullopt; }
 };
 
 // The implementation for the system the program was built for.

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -363,6 +365,9 @@ class Toolkit {
   // the task bar, and the id of its desktop entry (reverse-DNS, without ".desktop") through
   // which desktops find its name and larger icons. A toolkit that shows neither ignores them.
   virtual void SetIdentity(const Picture& /*icon*/, const std::string& /*desktopFileId*/) {}
+  // How long a field's caret blinks after the focus came or the last key or click in it, as
+  // the desktop has it (Platform::CaretBlinkTimeout); 10 s without one, and until set.
+  virtual void SetCaretTimeout(std::optional<std::chrono::milliseconds> /*timeout*/) {}
 
   virtual std::unique_ptr<Form> CreateForm() = 0;
   // Controls are created in stacking order: a later one lies above an earlier one.

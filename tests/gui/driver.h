@@ -102,6 +102,14 @@ class Driver {
   // The colour a control (or the form) is painted with, system-colour references resolved.
   virtual ColorRef PaintedColor(tk::Element& element) = 0;
 
+  // The caret of a field that has the focus, as the toolkit runs it: whether it blinks, and
+  // whether the field shows it now (a caret at rest shows, still).
+  struct CaretSeen {
+    bool blinking = false;
+    bool shown = false;
+  };
+  virtual CaretSeen Caret(tk::Edit& edit) = 0;
+
   // A box that the toolkit shows itself (with no message box hook), as it is on the screen.
   struct MessageBoxSeen {
     std::string caption;

@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/toolkit.h"
@@ -23,6 +25,9 @@ class ForwardingToolkit : public tk::Toolkit {
   std::string Title() const override { return m_inner.Title(); }
   void SetIdentity(const tk::Picture& icon, const std::string& desktopFileId) override {
     m_inner.SetIdentity(icon, desktopFileId);
+  }
+  void SetCaretTimeout(std::optional<std::chrono::milliseconds> timeout) override {
+    m_inner.SetCaretTimeout(timeout);
   }
   std::unique_ptr<tk::Form> CreateForm() override { return m_inner.CreateForm(); }
   std::unique_ptr<tk::Label> CreateLabel(tk::Form& parent) override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QWindow>
 #include <deque>
 #include <functional>
+#include <string_view>
 
 #include "driver.h"
 #include "message_box_recorder.h"
@@ -384,6 +386,28 @@ class QtDriver final : public Driver {
     // The grab has the screen's device pixels; the point is in Qt's own.
     const QImage image = window->grab().toImage();
     return tk::qt::ToColorRef(image.pixelColor(at * image.devicePixelRatio()));
+  }
+
+  // The field's line control toggles the caret on a timer of its own, which runs only while
+  // the caret blinks; the caret is drawn in the text colour over the field's base.
+  CaretSeen Caret(tk::Edit& edit) override {
+    auto* field = qobject_cast<QLineEdit*>(WidgetOf(edit));
+    CaretSeen seen;
+    if (field == nullptr) return seen;
+    for (QObject* child : field->children()) {
+      if (std::string_view(child->metaObject()->className()) == "QWidgetLineControl")
+        seen.blinking = !QAbstractEventDispatcher::instance()->registeredTimers(child).isEmpty();
+    }
+    const QImage image = field->grab().toImage();
+    const QRect caret =
+        field->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-1, 0, 1, 0);
+    const QColor base = field->palette().color(QPalette::Base);
+    for (int y = caret.top(); y <= caret.bottom() && !seen.shown; ++y) {
+      for (int x = caret.left(); x <= caret.right() && !seen.shown; ++x) {
+        if (image.rect().contains(x, y) && image.pixelColor(x, y) != base) seen.shown = true;
+      }
+    }
+    return seen;
   }
 
   std::vector<MessageBoxSeen> OpenMessageBoxes() override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
 #include "toolkit/control_rules.h"
@@ -237,6 +239,40 @@ TEST_F(ToolkitContractTest, TabVisitsOnlyEditsAndListsInTabOrder) {
                                                  ? static_cast<tk::Element*>(added.get())
                                                  : c.visited[c.visited.size() - 2]);
   }
+}
+
+// The caret blinks when the focus comes and after each key or click, and rests, shown and
+// still, once the desktop's timeout has passed without one; the clock says when, and the
+// backend notices at its next blink.
+TEST_F(ToolkitContractTest, TheCaretRestsAfterTheTimeoutUntilTheNextKeyOrClick) {
+  const StoppedClock clock;
+  kit.SetCaretTimeout(std::chrono::seconds(3));
+  ShowAndFocusEdit1();
+  const auto restsAfterTheTimeout = [&](tk::Edit& edit) {
+    Clock::Advance(std::chrono::seconds(3));
+    Driver::CaretSeen seen;
+    return driver->WaitFor([&] {
+      seen = driver->Caret(edit);
+      return !seen.blinking;
+    }) && seen.shown;
+  };
+  const std::pair<const char*, std::function<void()>> wakes[] = {
+      {"the focus came", [] {}},
+      {"a key", [&] { driver->TypeChar('1'); }},
+      {"a click", [&] { driver->Click(*edit1); }},
+  };
+  for (const auto& [name, wake] : wakes) {
+    SCOPED_TRACE(name);
+    wake();
+    EXPECT_TRUE(driver->Caret(*edit1).blinking);
+    EXPECT_TRUE(restsAfterTheTimeout(*edit1));
+  }
+  // The field that the focus goes to from a resting one blinks, and so does the resting one
+  // when the focus comes back.
+  driver->PressKey(Driver::Key::Tab);
+  EXPECT_TRUE(driver->Caret(*edit2).blinking) << "the next field";
+  driver->PressKey(Driver::Key::Backtab);
+  EXPECT_TRUE(driver->Caret(*edit1).blinking) << "the focus back";
 }
 
 TEST_F(ToolkitContractTest, ClicksOnPanelsAndSpeedButtonsLeaveTheFocus) {

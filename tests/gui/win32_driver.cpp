@@ -342,6 +342,36 @@ class Win32Driver final : public Driver {
     return RGB(GetBValue(mostUsed), GetGValue(mostUsed), GetRValue(mostUsed));
   }
 
+  // What the user sees at the caret's place: the system caret inverts it at every blink, and
+  // a caret at rest is drawn there, still. Watched for a little more than a blink.
+  CaretSeen Caret(tk::Edit& edit) override {
+    const HWND field = WindowOf(edit);
+    CaretSeen seen;
+    POINT at{};
+    RECT client{};
+    if (GetFocus() != field || !GetCaretPos(&at) || !GetClientRect(field, &client)) return seen;
+    const auto pixel = [&](int x, int y) {
+      HDC dc = GetDC(field);
+      const COLORREF colour = GetPixel(dc, x, y);
+      ReleaseDC(field, dc);
+      return colour;
+    };
+    const int y = at.y + 2;
+    const COLORREF background = pixel(client.right - 2, y);
+    COLORREF last = pixel(at.x, y);
+    seen.shown = last != background;
+    const ULONGLONG until = GetTickCount64() + GetCaretBlinkTime() + 100;
+    while (!seen.blinking && GetTickCount64() < until) {
+      ProcessEvents();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      const COLORREF now = pixel(at.x, y);
+      seen.blinking = now != last;
+      seen.shown = seen.shown || now != background;
+      last = now;
+    }
+    return seen;
+  }
+
   // The system's boxes are dialogs of this thread; the text is the static control 0xFFFF and
   // the icon the static control 1088. The box disables its owner while it is open.
   std::vector<MessageBoxSeen> OpenMessageBoxes() override {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -187,6 +188,47 @@ TEST_F(SamplingTest, TicksOverTheWindowShowThePositionAndChangeNoState) {
   // Back at the same place outside: counting goes on where it stopped.
   TickAt(kRest);
   EXPECT_EQ(form->StillTicks, 10);
+}
+
+// The platform hears of each pause and each resume once, in the order they come, however many
+// events repeat a state: a screen cast stops while no tick reads it.
+TEST_F(SamplingTest, EachPauseAndResumeReachesThePlatformOnce) {
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<bool> switches;
+  };
+  const Step steps[] = {
+      {"activation puts the focus into Edit1", [] {}, {false}},
+      {"moves over the free surface",
+       [&] {
+         driver->MouseMoveInForm(form->Form(), 200, 152);
+         driver->MouseMoveInForm(form->Form(), 201, 152);
+       },
+       {true}},
+      {"a click into the field that has the focus", [&] { driver->Click(*form->Edit1); }, {false}},
+      {"a button released over the free surface",
+       [&] { driver->MouseUpInForm(form->Form(), 200, 152); },
+       {true}},
+      {"Tab into Edit2", [&] { driver->PressKey(Driver::Key::Tab); }, {false}},
+      {"a click on the preview", [&] { driver->Click(*form->Panel3); }, {true}},
+      {"Tab into the delay field", [&] { driver->PressKey(Driver::Key::Tab); }, {}},
+      {"the colour dialog, cancelled",
+       [&] {
+         driver->AnswerNextColorDialog({});
+         driver->Click(*form->SpeedButton_couleur);
+       },
+       {false, true}},
+  };
+  std::vector<bool> expected;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    driver->ProcessEvents();
+    expected.insert(expected.end(), step.switches.begin(), step.switches.end());
+    EXPECT_EQ(platform.samplingSwitches, expected);
+    EXPECT_EQ(form->Timer1->Enabled(), expected.back());
+  }
 }
 
 TEST_F(SamplingTest, AnIconifiedWindowCoversNoPixel) {

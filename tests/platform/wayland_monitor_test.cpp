@@ -88,6 +88,17 @@ TEST(ImageWatchTest, OnlyAStreamThatStaysWithoutImagesAfterAMoveSendsNone) {
   early.CursorMoved(t0);
   early.Streaming(t0 + milliseconds(1));
   EXPECT_FALSE(early.SendsNoImages(t0 + milliseconds(60000)));
+
+  // A stream its reader stopped is silent by request; once it runs again the wait starts over.
+  ImageWatch paused;
+  paused.Streaming(t0);
+  paused.CursorMoved(t0);
+  paused.Paused();
+  EXPECT_FALSE(paused.SendsNoImages(t0 + milliseconds(60000))) << "paused";
+  paused.Resumed(t0 + milliseconds(60000));
+  paused.CursorMoved(t0 + milliseconds(60000));
+  EXPECT_FALSE(paused.SendsNoImages(t0 + milliseconds(64999))) << "resumed 5 s ago";
+  EXPECT_TRUE(paused.SendsNoImages(t0 + milliseconds(65000))) << "resumed, then 5 s";
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,30 @@ TEST_F(X11PlatformTest, UnknownWindowEndsNothing) {
   EXPECT_EQ(m_platform->CursorPos(), (Point{3, 4}));
 }
 
+// The desktop's caret timeout, in seconds, comes from its XSETTINGS manager as GTK reads it;
+// without a manager, or once it has gone, there is none.
+TEST_F(X11PlatformTest, TheCaretTimeoutIsTheSettingsManagersOne) {
+  EXPECT_EQ(m_platform->CaretBlinkTimeout(), std::nullopt) << "no manager";
+  const std::string name = "Net/CursorBlinkTimeout";
+  // Least significant byte first, one integer setting of 7 seconds.
+  std::vector<unsigned char> property = {
+      0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, static_cast<unsigned char>(name.size()), 0};
+  property.insert(property.end(), name.begin(), name.end());
+  property.resize(property.size() + (4 - name.size() % 4) % 4);
+  property.insert(property.end(), {1, 0, 0, 0, 7, 0, 0, 0});
+  Display* d = m_painter->Get();
+  const Window manager = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom settings = XInternAtom(d, "_XSETTINGS_SETTINGS", False);
+  XChangeProperty(d, manager, settings, settings, 8, PropModeReplace, property.data(),
+                  static_cast<int>(property.size()));
+  XSetSelectionOwner(d, XInternAtom(d, "_XSETTINGS_S0", False), manager, CurrentTime);
+  XSync(d, False);
+  EXPECT_EQ(m_platform->CaretBlinkTimeout(), std::chrono::milliseconds(7000));
+  XDestroyWindow(d, manager);
+  XSync(d, False);
+  EXPECT_EQ(m_platform->CaretBlinkTimeout(), std::nullopt) << "the manager has gone";
+}
+
 TEST(X11PlatformWithoutDisplayTest, SaysWhyAndReadsNothing) {
   ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
   ScopedEnv noSessionType("XDG_SESSION_TYPE", nullptr);
@@ -365,6 +391,7 @@ TEST(X11PlatformWithoutDisplayTest, SaysWhyAndReadsNothing) {
     EXPECT_EQ(platform->PrimaryMonitor(), (Rect{0, 0, 0, 0}));
     platform->SetCursorPos(1, 1);
     platform->SetTopmost(42);
+    EXPECT_EQ(platform->CaretBlinkTimeout(), std::nullopt);
   }
 }
 

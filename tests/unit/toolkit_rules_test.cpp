@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "toolkit/caret_rest.h"
 #include "toolkit/control_rules.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/win32/color_dialog_flags.h"
@@ -208,6 +212,80 @@ TEST(TimerState, OffWithOneSecondAndOnlyAChangeRearms) {
   }
   EXPECT_FALSE(timer.Enabled());
   EXPECT_EQ(timer.Interval(), 50);
+}
+
+// Writes down what the rule asks of the backend.
+class RecordingCaret final : public tk::CaretRest {
+ public:
+  std::vector<std::string> calls;
+
+ private:
+  void SetBlinking(bool blinking) override { calls.emplace_back(blinking ? "blink" : "rest"); }
+  void SetChecking(bool checking) override { calls.emplace_back(checking ? "check" : "no check"); }
+};
+
+// The timeout counts from the focus or the last key or click, to the millisecond of the clock,
+// and the backend hears of each change only.
+TEST(CaretRest, RestsOnceTheTimeoutHasPassedSinceTheLastKeyOrClick) {
+  using std::chrono::milliseconds;
+  const StoppedClock clock;
+  RecordingCaret caret;
+  caret.SetTimeout(milliseconds(5000));
+  using Caret = tk::CaretRest;
+  struct Step {
+    const char* name;
+    int advance;
+    void (Caret::*event)();
+    bool blinking;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"a check without the focus", 9000, &Caret::Check, true, {}},
+      {"a key without the focus", 0, &Caret::Input, true, {}},
+      {"the focus", 0, &Caret::FocusIn, true, {"check"}},
+      {"just before the timeout", 4999, &Caret::Check, true, {}},
+      {"a key", 0, &Caret::Input, true, {}},
+      {"the first timeout, counted from the key", 4999, &Caret::Check, true, {}},
+      {"the timeout", 1, &Caret::Check, false, {"rest", "no check"}},
+      {"later checks", 60000, &Caret::Check, false, {}},
+      {"a click", 0, &Caret::Input, true, {"blink", "check"}},
+      {"the timeout again", 5000, &Caret::Check, false, {"rest", "no check"}},
+      {"the focus leaves a resting caret", 0, &Caret::FocusOut, true, {"blink"}},
+      {"the focus comes back", 0, &Caret::FocusIn, true, {"check"}},
+      {"the focus leaves a blinking caret", 0, &Caret::FocusOut, true, {"no check"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    caret.calls.clear();
+    Clock::Advance(milliseconds(step.advance));
+    (caret.*step.event)();
+    EXPECT_EQ(caret.Blinking(), step.blinking);
+    EXPECT_EQ(caret.calls, step.calls);
+  }
+}
+
+TEST(CaretRest, TheDesktopsTimeoutUnlessItIsNegative) {
+  using std::chrono::milliseconds;
+  const std::pair<std::optional<milliseconds>, milliseconds> cases[] = {
+      {std::nullopt, milliseconds(10000)},
+      {milliseconds(0), milliseconds(0)},
+      {milliseconds(-1), milliseconds(10000)},
+      {milliseconds(5000), milliseconds(5000)},
+      {milliseconds(2147483647000), milliseconds(2147483647000)},
+  };
+  for (const auto& [given, used] : cases) {
+    RecordingCaret caret;
+    caret.SetTimeout(given);
+    EXPECT_EQ(caret.Timeout(), used) << (given ? given->count() : -2);
+  }
+  // The longest a desktop can say (its seconds in 32 bits) is counted without overflow.
+  const StoppedClock clock;
+  RecordingCaret caret;
+  caret.SetTimeout(cases[4].first);
+  caret.FocusIn();
+  Clock::Advance(std::chrono::hours(24 * 365));
+  caret.Check();
+  EXPECT_TRUE(caret.Blinking());
 }
 
 // Both backends size the window by the layout's outer size, whatever its frame: the full and the

@@ -5,6 +5,7 @@ The window is shown through XWayland, so its place on the screen is asked of the
 controls are the ones that the X11 end-to-end tests name (tests/e2e/harness.py)."""
 
 import itertools
+import json
 import os
 import re
 import shutil
@@ -202,6 +203,22 @@ class Picker:
         area = self.client_rect(rect, inset)
         wait_for_one_colour(lambda frame: frame.colours(area), colour, timeout, what,
                             wait=self.desktop.screen.wait_for)
+
+    # The screen cast, as PipeWire sees it.
+
+    def stream_states(self):
+        """The states ("running", "idle", "suspended") of the picker's PipeWire node and of the
+        compositor's node that feeds it; None for one that is not there."""
+        objects = json.loads(self.desktop.run(["pw-dump"]))
+        props = {o["id"]: o["info"].get("props") or {} for o in objects if o.get("info")}
+        states = {o["id"]: o["info"].get("state") for o in objects
+                  if o.get("type") == "PipeWire:Interface:Node"}
+        clients = {i for i, p in props.items()
+                   if p.get("application.process.id") == self.process.pid}
+        node = next((i for i in states if props[i].get("client.id") in clients), None)
+        source = next((props[i].get("link.output.node") for i in props
+                       if props[i].get("link.input.node") == node and node is not None), None)
+        return states.get(node), states.get(source)
 
     # The clipboard, as native Wayland programs read it: what the window puts on XWayland's
     # clipboard must reach them through mutter.

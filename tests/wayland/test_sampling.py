@@ -3,8 +3,8 @@ the portal's screen cast, under the pointer that mutter moves."""
 
 import unittest
 
-from desktop import Desktop, pattern_colour
-from picker import PANEL2, PANEL4, Picker, rgb
+from desktop import Desktop, pattern_colour, wait_for
+from picker import EDIT1, PANEL2, PANEL4, Picker, rgb
 
 DARK = "#203040"
 
@@ -50,6 +50,23 @@ class SamplingTest(unittest.TestCase):
         p.wait_for_control_colour(PANEL4, rgb("#C80C05"), timeout=5, what="the live swatch")
         self.assertEqual(p.control_colours(PANEL2), {rgb("#12AB34")})
         p.wait_for_control_colour(PANEL2, rgb("#C80C05"), what="the second capture")
+
+    def test_the_screen_cast_stops_while_sampling_pauses(self):
+        d, p = self.desktop, self.picker
+        self.assertEqual(p.stream_states(), ("running", "running"))
+        # Entering the field pauses sampling: the compositor's node feeds nobody and records
+        # nothing, whatever changes on the screen.
+        p.click(EDIT1)
+        wait_for(lambda: "running" not in p.stream_states(), 10,
+                 what=lambda: f"the stream to stop, {p.stream_states()}")
+        d.solid("C80C05")
+        # A move over the window resumes it, with a frame of the screen as it is now.
+        p.move_over_free_surface()
+        wait_for(lambda: p.stream_states() == ("running", "running"), 10,
+                 what=lambda: f"the stream to run again, {p.stream_states()}")
+        p.move(300, 301)
+        p.wait_for_control_colour(PANEL4, rgb("#C80C05"), timeout=5,
+                                  what="the live swatch after the resume")
 
 
 if __name__ == "__main__":

@@ -34,6 +34,8 @@ class FakePlatform : public Platform {
   std::vector<Point> pixelReads;
   std::vector<Rect> rectReads;
   std::vector<std::uintptr_t> topmostWindows;
+  // Each pause (false) and resume (true) of sampling that the window announced.
+  std::vector<bool> samplingSwitches;
   // What the window asked to be told of: the pointer's moves and the session's input.
   std::function<void(Point)> pointerMoved;
   std::optional<SessionInput> input;
@@ -54,6 +56,7 @@ class FakePlatform : public Platform {
   Rect MonitorOf(const Rect& rect) override;
   void SetTopmost(std::uintptr_t nativeWindow) override;
   std::string UnavailableReason() override;
+  void SetSamplingActive(bool active) override { samplingSwitches.push_back(active); }
 };
 
 }  // namespace vermandol::os

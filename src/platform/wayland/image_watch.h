@@ -24,9 +24,17 @@ class ImageWatch {
     if (m_since && !m_firstMove) m_firstMove = now;
   }
   void Frame() { m_frame = true; }
+  // A stream stopped by its reader sends nothing, which proves nothing: the wait starts afresh
+  // once it runs again.
+  void Paused() { m_paused = true; }
+  void Resumed(Clock::TimePoint now) {
+    m_paused = false;
+    if (m_since) m_since = now;
+    m_firstMove.reset();
+  }
 
   bool SendsNoImages(Clock::TimePoint now) const {
-    return !m_frame && m_since && m_firstMove && now - *m_since >= kAfterStart &&
+    return !m_frame && !m_paused && m_since && m_firstMove && now - *m_since >= kAfterStart &&
            now - *m_firstMove >= kAfterMove;
   }
   // Nothing left to decide: an image came.
@@ -36,6 +44,7 @@ class ImageWatch {
   std::optional<Clock::TimePoint> m_since;
   std::optional<Clock::TimePoint> m_firstMove;
   bool m_frame = false;
+  bool m_paused = false;
 };
 
 }  // namespace vermandol::os

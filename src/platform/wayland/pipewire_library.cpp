@@ -29,6 +29,7 @@ const PipeWireLibrary* Load() {
                         Resolve(handle, "pw_stream_add_listener", l.streamAddListener) &&
                         Resolve(handle, "pw_stream_connect", l.streamConnect) &&
                         Resolve(handle, "pw_stream_update_params", l.streamUpdateParams) &&
+                        Resolve(handle, "pw_stream_set_active", l.streamSetActive) &&
                         Resolve(handle, "pw_stream_dequeue_buffer", l.streamDequeueBuffer) &&
                         Resolve(handle, "pw_stream_queue_buffer", l.streamQueueBuffer) &&
                         Resolve(handle, "pw_stream_destroy", l.streamDestroy);

@@ -19,6 +19,7 @@ struct PipeWireLibrary {
   decltype(&::pw_stream_add_listener) streamAddListener;
   decltype(&::pw_stream_connect) streamConnect;
   decltype(&::pw_stream_update_params) streamUpdateParams;
+  decltype(&::pw_stream_set_active) streamSetActive;
   decltype(&::pw_stream_dequeue_buffer) streamDequeueBuffer;
   decltype(&::pw_stream_queue_buffer) streamQueueBuffer;
   decltype(&::pw_stream_destroy) streamDestroy;

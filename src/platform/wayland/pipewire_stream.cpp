@@ -173,10 +173,10 @@ bool PipeWireStream::Connect(int fd, std::uint32_t node, std::string& error) {
   std::uint8_t storage[1024];
   spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
   const spa_pod* params[] = {FormatParam(builder)};
-  const int result = m_pw->streamConnect(
-      m_stream, PW_DIRECTION_INPUT, node,
-      static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params,
-      1);
+  int flags = PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS;
+  if (!m_active) flags |= PW_STREAM_FLAG_INACTIVE;
+  const int result = m_pw->streamConnect(m_stream, PW_DIRECTION_INPUT, node,
+                                         static_cast<pw_stream_flags>(flags), params, 1);
   if (result < 0) {
     error = spa_strerror(result);
     return false;
@@ -184,6 +184,22 @@ bool PipeWireStream::Connect(int fd, std::uint32_t node, std::string& error) {
   // Sends what the calls above queued.
   Iterate();
   return true;
+}
+
+void PipeWireStream::SetActive(bool active) {
+  if (active == m_active) return;
+  m_active = active;
+  if (active) {
+    m_stale = true;
+    m_images.Resumed(Clock::Now());
+  } else {
+    m_images.Paused();
+  }
+  if (m_stream == nullptr) return;
+  // An inactive reader leaves the compositor's node without a consumer: it stops recording, and
+  // records the whole screen again once the reader runs (mutter and KWin both do).
+  m_pw->streamSetActive(m_stream, active);
+  Iterate();
 }
 
 void PipeWireStream::Iterate() {
@@ -260,6 +276,7 @@ void PipeWireStream::KeepFrame(pw_buffer* buffer, const FrameView& frame) {
   if (m_heldBuffer != nullptr) m_pw->streamQueueBuffer(m_stream, m_heldBuffer);
   m_heldBuffer = buffer;
   m_frame = frame;
+  m_stale = false;
   m_images.Frame();
   m_frameCopy.clear();
   m_frameCopy.shrink_to_fit();

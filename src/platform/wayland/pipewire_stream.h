@@ -45,11 +45,18 @@ class PipeWireStream {
   // `error` set when PipeWire cannot be reached.
   bool Connect(int fd, std::uint32_t node, std::string& error);
 
+  // Stops the stream, so that the compositor records nothing for it, or runs it again; before
+  // Connect, the stream starts in that state. What it kept is older than a resume: until the
+  // first image after it, the stream knows neither the pointer nor a pixel.
+  void SetActive(bool active);
+
   // The pointer in stream pixels; nothing while its position is unknown.
-  std::optional<Point> Cursor() const { return m_cursor; }
-  // The colour of the last frame at (x, y), stream pixels; CLR_INVALID outside it or before
-  // the first frame.
-  ColorRef ReadPixel(int x, int y) const { return ReadFramePixel(m_frame, x, y); }
+  std::optional<Point> Cursor() const { return m_stale ? std::nullopt : m_cursor; }
+  // The colour of the last frame at (x, y), stream pixels; CLR_INVALID outside it, before the
+  // first frame and after a resume until the next one.
+  ColorRef ReadPixel(int x, int y) const {
+    return m_stale ? CLR_INVALID : ReadFramePixel(m_frame, x, y);
+  }
   bool HasFrame() const { return m_frame.data != nullptr; }
   // True once the compositor has shown that it sends no images at all, not merely none new.
   bool SendsNoImages() const { return m_images.SendsNoImages(Clock::Now()); }
@@ -78,6 +85,9 @@ class PipeWireStream {
 
   bool m_failed = false;
   bool m_streaming = false;
+  bool m_active = true;
+  // Resumed, and no image has come since.
+  bool m_stale = false;
   Size m_size;
   std::optional<PixelLayout> m_layout;
   std::optional<Point> m_cursor;

@@ -151,6 +151,18 @@ class WaylandPlatform final : public Platform {
     if (m_portalAnswered) m_x11->SetTopmost(nativeWindow);
   }
 
+  // The stream runs only while the window samples: a still screen then costs the compositor
+  // nothing, whatever the window shows (its caret, its countdown).
+  void SetSamplingActive(bool active) override {
+    m_sampling = active;
+    if (m_stream != nullptr) m_stream->SetActive(active);
+  }
+
+  // The window goes through XWayland, whose clients the desktop's settings reach as on X11.
+  std::optional<std::chrono::milliseconds> CaretBlinkTimeout() override {
+    return m_x11->CaretBlinkTimeout();
+  }
+
   // The permission is asked once the window is up, and any refusal is said then.
   std::string UnavailableReason() override { return {}; }
 
@@ -281,6 +293,7 @@ class WaylandPlatform final : public Platform {
         moved(position);
       }
     };
+    m_stream->SetActive(m_sampling);
     std::string error;
     if (!m_stream->Connect(fd, stream.node, error))
       Fail(Utf8ToCp1252("PipeWire ne répond pas (") + error +
@@ -314,6 +327,7 @@ class WaylandPlatform final : public Platform {
   bool m_failureShown = false;
   std::uintptr_t m_window = 0;
   bool m_portalAnswered = false;
+  bool m_sampling = true;
   Point m_origin;
   QSize m_streamArea;
   QTimer m_imageCheck;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ std::string SystemErrorText(DWORD code) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
   return text;
 }
+
+// SPI_GETCARETTIMEOUT, of Windows 10 1709, which the headers declare only for a program that
+// requires that version.
+constexpr UINT kGetCaretTimeout = 0x2022;
 
 class Win32Platform final : public Platform {
  public:
@@ -153,6 +158,15 @@ class Win32Platform final : public Platform {
   }
 
   std::string UnavailableReason() override { return {}; }
+
+  // The user's caret timeout; none where the system has no such setting (before Windows 10
+  // 1709, and under wine). A 0, whose meaning Windows does not document, counts as none.
+  std::optional<std::chrono::milliseconds> CaretBlinkTimeout() override {
+    DWORD timeout = 0;
+    if (!SystemParametersInfoW(kGetCaretTimeout, 0, &timeout, 0) || timeout == 0)
+      return std::nullopt;
+    return std::chrono::milliseconds(timeout);
+  }
 
  private:
   static constexpr auto kMonitorsKept = std::chrono::seconds(1);

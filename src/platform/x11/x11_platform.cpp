@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/x11/true_color.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_platform.h"
+#include "platform/x11/xsettings.h"
 #include "runtime/clock.h"
 #include "runtime/cp1252.h"
 #include "runtime/exceptions.h"
@@ -309,6 +312,33 @@ class X11Platform final : public Platform {
     m_pendingChecks = 0;
   }
 
+  // GTK's Net/CursorBlinkTimeout, in seconds, as the desktop's XSETTINGS manager serves it
+  // (GNOME's cursor-blink-timeout, through X11 and XWayland alike): two requests to the X server
+  // the program talks to anyway, and no other program to wait for.
+  std::optional<std::chrono::milliseconds> CaretBlinkTimeout() override {
+    if (m_display == nullptr) return std::nullopt;
+    const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(m_display));
+    const Atom settings = XInternAtom(m_display, "_XSETTINGS_SETTINGS", False);
+    ErrorTrap trap;
+    const Window manager =
+        XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False));
+    if (manager == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    // The manager may go away between the two requests: its error is trapped.
+    const int status = XGetWindowProperty(m_display, manager, settings, 0, kMaxSettingsLongs, False,
+                                          settings, &type, &format, &items, &left, &data);
+    std::optional<std::int32_t> seconds;
+    if (status == Success && !trap.Failed(m_display, false) && type == settings && format == 8)
+      seconds = XSettingsInteger({data, items}, "Net/CursorBlinkTimeout");
+    if (data != nullptr) XFree(data);
+    if (!seconds) return std::nullopt;
+    return std::chrono::seconds(*seconds);
+  }
+
   std::string UnavailableReason() override {
     if (!m_insideWayland && CurrentSession() == Session::Wayland)
       return Utf8ToCp1252(
@@ -321,6 +351,8 @@ class X11Platform final : public Platform {
  private:
   static constexpr auto kCursorReuse = std::chrono::milliseconds(2);
   static constexpr auto kMonitorsKept = std::chrono::seconds(2);
+  // A desktop's settings take a few kilobytes; 256 KB is more than any holds.
+  static constexpr long kMaxSettingsLongs = 65536;
   // A window that never gets mapped stops being checked after this many calls.
   static constexpr int kMaxPendingChecks = 100;
 

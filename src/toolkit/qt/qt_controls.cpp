@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/caret_rest.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_support.h"
@@ -167,13 +168,16 @@ class EditWidget final : public Themed<QLineEdit> {
 
 class EditImpl final : public PlacedImpl<Edit> {
  public:
-  EditImpl(Toolkit& toolkit, FormImpl& form)
-      : PlacedImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow) {
+  EditImpl(Toolkit& toolkit, FormImpl& form, CaretRest& caret)
+      : PlacedImpl<Edit>(toolkit, &form, new EditWidget(form.Widget()), clWindow), m_caret(caret) {
     Field()->setFocusPolicy(Qt::StrongFocus);
     // Every change of the text, typed or set, passes here before anything else hears of it.
     QObject::connect(Field(), &QLineEdit::textChanged, Field(), [this] { m_text.reset(); });
     ApplyLook();
     Field()->show();
+  }
+  ~EditImpl() override {
+    if (Field() != nullptr && Field()->hasFocus()) m_caret.FocusOut();
   }
 
   // The same text again leaves the field alone, its selection and caret included.
@@ -201,6 +205,8 @@ class EditImpl final : public PlacedImpl<Edit> {
     Field()->update();
   }
   QPoint BackgroundProbe() const override { return {2, 2}; }
+
+  CaretRest& Caret() { return m_caret; }
 
   // False when the handler raised.
   bool RunKeyDown(std::uint16_t& key, ShiftState shift) {
@@ -232,6 +238,7 @@ class EditImpl final : public PlacedImpl<Edit> {
  private:
   EditWidget* Field() const { return static_cast<EditWidget*>(Widget()); }
 
+  CaretRest& m_caret;
   mutable std::optional<std::string> m_text;
 };
 
@@ -269,6 +276,7 @@ QKeyEvent TypingEvent(char ch, const QKeyEvent& original) {
 }
 
 void EditWidget::keyPressEvent(QKeyEvent* event) {
+  Owner().Caret().Input();
   QPointer<EditWidget> alive(this);
   const std::uint16_t pressed = VirtualKeyOf(*event);
   std::uint16_t key = pressed;
@@ -306,21 +314,25 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
 
 void EditWidget::focusInEvent(QFocusEvent* event) {
   Themed<QLineEdit>::focusInEvent(event);
+  Owner().Caret().FocusIn();
   if (IsMoveInsideWindow(event->reason())) Owner().RunEnter();
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* event) {
   Themed<QLineEdit>::focusOutEvent(event);
+  Owner().Caret().FocusOut();
   if (IsMoveInsideWindow(event->reason())) Owner().RunExit();
 }
 
 void EditWidget::mousePressEvent(QMouseEvent* event) {
+  Owner().Caret().Input();
   QPointer<EditWidget> alive(this);
   Owner().RunMouseDown(*event);
   if (alive) Themed<QLineEdit>::mousePressEvent(event);
 }
 
 void EditWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  Owner().Caret().Input();
   QPointer<EditWidget> alive(this);
   Owner().RunMouseDown(*event);
   if (alive) Themed<QLineEdit>::mouseDoubleClickEvent(event);
@@ -641,7 +653,7 @@ std::unique_ptr<Label> QtToolkit::CreateLabel(Form& parent) {
 }
 
 std::unique_ptr<Edit> QtToolkit::CreateEdit(Form& parent) {
-  auto edit = std::make_unique<EditImpl>(*this, FormOf(parent));
+  auto edit = std::make_unique<EditImpl>(*this, FormOf(parent), m_caret);
   FormOf(parent).UpdateTabChain();
   return edit;
 }

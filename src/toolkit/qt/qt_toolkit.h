@@ -9,6 +9,7 @@
 
 #include "platform/x11/window_manager_link.h"
 #include "toolkit/control_rules.h"
+#include "toolkit/qt/qt_caret.h"
 #include "toolkit/toolkit.h"
 
 class QApplication;
@@ -71,6 +72,9 @@ class QtToolkit final : public Toolkit {
   void SetTitle(const std::string& title) override { m_title = title; }
   std::string Title() const override { return m_title; }
   void SetIdentity(const Picture& icon, const std::string& desktopFileId) override;
+  void SetCaretTimeout(std::optional<std::chrono::milliseconds> timeout) override {
+    m_caret.SetTimeout(timeout);
+  }
 
   std::unique_ptr<Form> CreateForm() override;
   std::unique_ptr<Label> CreateLabel(Form& parent) override;
@@ -99,6 +103,7 @@ class QtToolkit final : public Toolkit {
   std::unique_ptr<QTranslator> m_qtTranslation;
   std::unique_ptr<QObject> m_keyPreview;
   std::unique_ptr<os::WindowManagerLink> m_windowManager;
+  QtCaretRest m_caret;
   std::string m_title;
   QtClipboard m_clipboard;
   QPointer<QWidget> m_mainWindow;

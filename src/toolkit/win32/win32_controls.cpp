@@ -393,11 +393,13 @@ class TabStopImpl : public PlacedImpl<Face> {
 // The system's single-line edit, with its keys and characters passing the handlers first.
 class EditImpl final : public TabStopImpl<Edit> {
  public:
-  EditImpl(Toolkit& toolkit, FormImpl* form) : TabStopImpl<Edit>(toolkit, form, clWindow) {
+  EditImpl(Toolkit& toolkit, FormImpl* form, Win32CaretRest& caret)
+      : TabStopImpl<Edit>(toolkit, form, clWindow), m_caret(caret) {
     CreateChild(WS_EX_CLIENTEDGE, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT);
     Subclass();
     LookChanged();
   }
+  ~EditImpl() override { m_caret.FocusOut(m_hwnd); }
 
   void SetText(const std::string& text) override {
     if (m_hwnd == nullptr || text == Text()) return;
@@ -431,6 +433,38 @@ class EditImpl final : public TabStopImpl<Edit> {
   }
 
  protected:
+  // The caret's events, before the field's own handling of them.
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_SETFOCUS:
+        m_caret.FocusIn(m_hwnd);
+        break;
+      case WM_KILLFOCUS: {
+        const LRESULT result = Default(message, wParam, lParam);
+        m_caret.FocusOut(m_hwnd);
+        return result;
+      }
+      case WM_KEYDOWN:
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+        m_caret.Input();
+        break;
+      case WM_TIMER:
+        if (wParam != Win32CaretRest::kCheckTimer) break;
+        m_caret.Check();
+        return 0;
+      case WM_PAINT: {
+        const LRESULT result = Default(message, wParam, lParam);
+        m_caret.Painted(m_hwnd);
+        return result;
+      }
+      default:
+        break;
+    }
+    return TabStopImpl<Edit>::Handle(message, wParam, lParam);
+  }
+
   LRESULT HandleOther(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_KEYDOWN: {
@@ -473,6 +507,9 @@ class EditImpl final : public TabStopImpl<Edit> {
         return Default(message, wParam, lParam);
     }
   }
+
+ private:
+  Win32CaretRest& m_caret;
 };
 
 // The system's combo box in drop-down-list style: the user picks, cannot type. Selecting from
@@ -557,7 +594,7 @@ std::unique_ptr<Label> Win32Toolkit::CreateLabel(Form& parent) {
   return std::make_unique<LabelImpl>(*this, FormOf(parent));
 }
 std::unique_ptr<Edit> Win32Toolkit::CreateEdit(Form& parent) {
-  return std::make_unique<EditImpl>(*this, FormOf(parent));
+  return std::make_unique<EditImpl>(*this, FormOf(parent), m_caret);
 }
 std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Form& parent) {
   return std::make_unique<PanelImpl>(*this, FormOf(parent));

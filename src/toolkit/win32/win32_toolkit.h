@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/toolkit.h"
+#include "toolkit/win32/win32_caret.h"
 
 // The Win32 toolkit as the test driver sees it: native handles and the few seams that let a
 // test drive the real controls and dialogs without blocking.
@@ -25,6 +26,9 @@ class Win32Toolkit : public Toolkit {
   void SetTitle(const std::string& title) override;
   std::string Title() const override;
   void SetIdentity(const Picture& icon, const std::string& desktopFileId) override;
+  void SetCaretTimeout(std::optional<std::chrono::milliseconds> timeout) override {
+    m_caret.SetTimeout(timeout);
+  }
 
   std::unique_ptr<Form> CreateForm() override;
   std::unique_ptr<Label> CreateLabel(Form& parent) override;
@@ -56,6 +60,7 @@ class Win32Toolkit : public Toolkit {
   HWND m_mainWindow = nullptr;
   std::unique_ptr<Clipboard> m_clipboard;
   ColorDialogObserver m_colorDialogObserver;
+  Win32CaretRest m_caret;
 };
 
 // The native window of a control (or form) of this toolkit; nullptr for any other.
