@@ -37,6 +37,10 @@ in_locale() {
   t env LC_ALL="$locale.UTF-8" LANG="$locale.UTF-8" "$@"
 }
 
+tick_shown() {
+  in_locale "$1" wine "$probe" texts | tr -d '\r' | grep -qxF -- '--- s'
+}
+
 # What the picker shows after a start under a locale, in files named after it: its texts, its
 # client area's pixels (Edit1, where the caret blinks, left out), and the message box that
 # "12,5" typed into Edit1 brings up.
@@ -50,6 +54,10 @@ shows() {
   picker=$!
   read -r x0 y0 < <(in_locale "$locale" wine "$probe" origin | tr -d '\r')
   [ -n "${y0:-}" ] || { fail "$locale: the picker's window did not appear"; return; }
+  # Each run is read once the pointer has rested on a free spot of the window: its first tick
+  # there writes the position and "--- s" over the layout's texts, whenever it comes.
+  t xdotool mousemove $((x0 + 60)) $((y0 + 35))
+  wait_for 20 tick_shown "$locale" || { fail "$locale: no tick over the window"; return; }
   in_locale "$locale" wine "$probe" texts | tr -d '\r' >"$work/$locale.texts"
   read -r width height _ < <(in_locale "$locale" wine "$probe" inside | tr -d '\r')
   t import -window root -crop "${width}x$height+$x0+$y0" "$work/$locale.png"
