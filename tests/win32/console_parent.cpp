@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 // Starts the command line that follows as a console's user does, and ends with its status.
@@ -21,8 +22,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
+                      &startup, &process)) {
+    // Wine refuses a start now and then under load: the error tells that from a fault of ours.
+    std::fprintf(stderr, "console_parent: CreateProcessW failed, error %lu\n", GetLastError());
     return 121;
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 122;
   GetExitCodeProcess(process.hProcess, &status);
