@@ -98,8 +98,6 @@ void TForm1::Timer1Timer() {
   }
 
   const os::Point sampled = SampledPixel(p);
-  const std::int32_t sx = sampled.x;
-  const std::int32_t sy = sampled.y;
   const std::optional<Square> read = ReadSquare(sampled);
   // A tick that found the loupe on its square samples nothing: the next one reads the screen
   // without it.
@@ -128,15 +126,15 @@ void TForm1::Timer1Timer() {
       if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
         // The pick records its colour where it ends.
         RestRecorded = true;
-        handOver(Panel2->Color(), {sx, sy});
+        handOver(Panel2->Color(), sampled);
         m_form->Close();
         return;
       }
-      if (!RestRecorded) RecordCapture(Panel2->Color(), os::Point{sx, sy});
-      if (sx != CaptureX || sy != CaptureY) {
+      if (!RestRecorded) RecordCapture(Panel2->Color(), sampled);
+      if (sampled.x != CaptureX || sampled.y != CaptureY) {
         StillTicks = 0;
-        CaptureX = sx;
-        CaptureY = sy;
+        CaptureX = sampled.x;
+        CaptureY = sampled.y;
       }
       break;
   }
