@@ -282,9 +282,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (count > 1) return fail(std::string("l'option ") + name + " est donnée deux fois");
 
   if (!format.empty()) {
+    // An empty name was refused with the arguments.
     const std::optional<ColourFormat> named = ColourFormatNamed(format.front());
-    if (format.front().empty())
-      return fail("--format attend un nom de notation : " + ColourFormatNames());
     if (!named)
       return fail("notation inconnue " + Quoted(format.front()) + " pour --format (" +
                   ColourFormatNames() + ")");

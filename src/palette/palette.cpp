@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "colour/notation.h"
+#include "runtime/format.h"
 #include "runtime/names.h"
 
 namespace vermandol {
@@ -20,10 +21,7 @@ constexpr NameTable<PaletteFormat, 5> kFormats{{
 }};
 
 // Right-aligned in three columns, as GIMP writes its own palettes.
-std::string Padded(int channel) {
-  std::string text = std::to_string(channel);
-  return std::string(3 - text.size(), ' ') + text;
-}
+std::string Padded(int channel) { return FormatIntWidth(channel, 3); }
 
 std::string Gpl(const std::vector<HistoryEntry>& entries) {
   std::string text = "GIMP Palette\nName: Vermandol\n#\n";

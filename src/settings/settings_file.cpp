@@ -1,8 +1,6 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <system_error>
 #include <utility>

@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
-from processes import end_process
+from processes import end_process, end_with_parent
 from waits import wait_for, wait_for_clipboard, wait_for_one_colour, wait_stable
 
 # openbox's configuration as Debian installs it, the one its sessions read.
@@ -151,9 +151,8 @@ def client_geometry(run, window):
 
 
 def _end_with_parent():
-    # A test killed by CTest's timeout runs no cleanup; the kernel then ends what it started.
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    # The session's programs are asked to end (SIGTERM), not killed.
+    end_with_parent(signal.SIGTERM)
 
 
 class Screenshot:

@@ -23,9 +23,10 @@ def end_process(process, grace):
             process.wait()
 
 
-def end_with_parent():
-    """For preexec_fn: the child is killed when the test's process ends, however it ends."""
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+def end_with_parent(signum=signal.SIGKILL):
+    """For preexec_fn: the child gets signum (is killed) when the test's process ends, however
+    it ends, also by CTest's timeout, which runs no cleanup."""
+    _libc.prctl(PR_SET_PDEATHSIG, signum)
 
 
 def adopt_orphans():
