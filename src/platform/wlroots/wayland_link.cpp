@@ -135,7 +135,7 @@ std::unique_ptr<WaylandLink> WaylandLink::Connect(std::string& error) {
   wl_registry_add_listener(link->m_registry, &kRegistryListener, link.get());
   // The globals, then what the outputs say of themselves, then where xdg-output lays them.
   if (!link->Roundtrip() || !link->Roundtrip()) {
-    error = "la connexion au compositeur Wayland a été perdue";
+    error = kLinkLost;
     return nullptr;
   }
   for (auto& output : link->outputs) {

@@ -70,6 +70,9 @@ struct LinkOutput {
   }
 };
 
+// Why a session ends when the compositor's connection breaks, in French.
+inline constexpr const char* kLinkLost = "la connexion au compositeur Wayland a été perdue";
+
 // The program's own connection to the compositor with the globals it uses; what the
 // compositor does not offer stays null.
 class WaylandLink {

@@ -52,8 +52,7 @@ class WlrootsReader final : public OverlayReader {
     FrameCapture frame(*link, output);
     frame.Request();
     while (frame.Current() == FrameCapture::State::Pending)
-      if (wl_display_dispatch(link->Display()) < 0)
-        return OverlayResult::Failed("la connexion au compositeur Wayland a été perdue");
+      if (wl_display_dispatch(link->Display()) < 0) return OverlayResult::Failed(kLinkLost);
     if (frame.Current() == FrameCapture::State::Failed) return OverlayResult::Failed(frame.Error());
     // The frame's own size gives the scale, fractional or not.
     const OutputPixel pixel = LayoutToPixel({output.layout, frame.Pixels()}, {x, y});
