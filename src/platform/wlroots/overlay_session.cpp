@@ -518,12 +518,7 @@ std::optional<std::vector<ColorRef>> OverlaySession::Square(std::size_t output, 
   if (frames == nullptr || frames->Current() != FrameCapture::State::Ready) return std::nullopt;
   const Rect square = SquareAround({at.x, at.y}, side);
   if (m_loupeAtRequest[output] && Overlaps(*m_loupeAtRequest[output], square)) return std::nullopt;
-  std::vector<ColorRef> cells;
-  cells.reserve(static_cast<std::size_t>(side) * side);
-  for (int row = 0; row < side; ++row)
-    for (int column = 0; column < side; ++column)
-      cells.push_back(frames->Pixel({square.left + column, square.top + row}));
-  return cells;
+  return frames->PixelsIn(square);
 }
 
 void OverlaySession::UpdateLoupe() {
