@@ -7,6 +7,8 @@ import signal
 import subprocess
 import time
 
+from waits import wait_for
+
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
@@ -104,6 +106,13 @@ class ProcessGroup:
         for name, process in self.processes:
             if process.poll() is not None:
                 raise self.error(f"{name} ended with {process.returncode}: " + self.log(name))
+
+    def wait_alive(self, condition, timeout, what):
+        """wait_for(condition), ended at once by `error` when a process of the group ends."""
+        def ready():
+            self.check_alive()
+            return condition()
+        return wait_for(ready, timeout, what=what)
 
     def log(self, name):
         try:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/wlroots/keysym_keys.h"
 #include "platform/x11/true_color.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_platform.h"

@@ -145,11 +145,8 @@ class GnomeSession(ProcessGroup):
         return None
 
     def _wait(self, condition, timeout, what):
-        def ready():
-            self.check_alive()
-            return condition()
         try:
-            return wait_for(ready, timeout, what=what)
+            return self.wait_alive(condition, timeout, what)
         except AssertionError as error:
             raise SessionError(f"{error}; logs: " + "; ".join(
                 f"{name}: {self.log(name)[-600:]}" for name, _ in self.processes)) from None

@@ -119,8 +119,8 @@ class SwaySession(ProcessGroup):
             command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups",
                        *command]
         self.spawn(command, "sway", env=sway_env)
-        socket = self._wait(lambda: self._find(runtime, "wayland-"), 15, "sway's Wayland socket")
-        ipc = self._wait(lambda: self._find(runtime, "sway-ipc."), 15, "sway's IPC socket")
+        socket = self.wait_alive(lambda: self._find(runtime, "wayland-"), 15, "sway's Wayland socket")
+        ipc = self.wait_alive(lambda: self._find(runtime, "sway-ipc."), 15, "sway's IPC socket")
         home = os.path.join(self.folder, "home")
         os.mkdir(home)
         self.env = dict(base, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
@@ -129,7 +129,7 @@ class SwaySession(ProcessGroup):
                         LC_ALL="C.UTF-8")
         self.swaymsg("create_output")
         self.swaymsg("output HEADLESS-2 resolution 1920x1080 position 1920 0 scale 1.5")
-        self._wait(self._outputs_placed, 10, "the two outputs")
+        self.wait_alive(self._outputs_placed, 10, "the two outputs")
         self.input = self.spawn([os.environ["VERMANDOL_WLROOTS_INPUT"]], "input",
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self._input_lines = Lines(self.input)
@@ -156,12 +156,6 @@ class SwaySession(ProcessGroup):
         placed = {o["name"]: (o["rect"]["x"], o["rect"]["y"], o["rect"]["width"],
                               o["rect"]["height"]) for o in outputs}
         return all(placed.get(name) == rect for name, rect, _ in OUTPUTS)
-
-    def _wait(self, condition, timeout, what):
-        def ready():
-            self.check_alive()
-            return condition()
-        return wait_for(ready, timeout, what=what)
 
     # The user's hands.
 

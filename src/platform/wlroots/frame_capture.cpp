@@ -39,6 +39,15 @@ ColorRef FrameCapture::Pixel(OutputPixel pixel) const {
   return ShmFramePixel(m_frame, m_buffer->Data(), framed.x, framed.y);
 }
 
+std::vector<ColorRef> FrameCapture::PixelsIn(const Rect& rect) const {
+  std::vector<ColorRef> cells;
+  cells.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+  for (int row = 0; row < rect.height; ++row)
+    for (int column = 0; column < rect.width; ++column)
+      cells.push_back(Pixel({rect.left + column, rect.top + row}));
+  return cells;
+}
+
 void FrameCapture::OnBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format,
                             std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
   auto* self = static_cast<FrameCapture*>(data);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "colour/colorref.h"
 #include "platform/wlroots/layout_space.h"
@@ -36,6 +37,8 @@ class FrameCapture {
   // The colour of a device pixel of the frame that came last, as the layout shows the output;
   // CLR_INVALID outside it, and while a new frame is being copied into the same memory.
   ColorRef Pixel(OutputPixel pixel) const;
+  // The colours of a rectangle of those device pixels, row by row, each as Pixel gives it.
+  std::vector<ColorRef> PixelsIn(const Rect& rect) const;
 
  private:
   static void OnBuffer(void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format,

@@ -5,7 +5,7 @@
 namespace vermandol::os {
 
 std::uint16_t VirtualKeyOfKeysym(std::uint32_t keysym) {
-  // xkbcommon's keysyms, which are X11's.
+  // X11's keysyms, which xkbcommon's are.
   switch (keysym) {
     case 0xff0d:  // Return
     case 0xff8d:  // KP_Enter
@@ -33,6 +33,11 @@ std::uint16_t VirtualKeyOfKeysym(std::uint32_t keysym) {
       return kKeySubtract;
     case 0xffbf:  // F2
       return kKeyF2;
+    case 0x002b:  // plus
+    case 0x003d:  // equal
+      return kKeyOemPlus;
+    case 0x002d:  // minus
+      return kKeyOemMinus;
     default:
       return 0;
   }

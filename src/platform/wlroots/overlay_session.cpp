@@ -38,8 +38,6 @@ constexpr int kGap = kMaxAverage / 2 + 2;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
-const char* const kLost = "la connexion au compositeur Wayland a été perdue";
-
 // The arrow that undoes a nudge.
 SessionKey Opposite(SessionKey key) {
   switch (key) {
@@ -131,15 +129,15 @@ OverlayResult OverlaySession::Run() {
     while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
       wl_display_cancel_read(display);
-      return OverlayResult::Failed(kLost);
+      return OverlayResult::Failed(kLinkLost);
     }
     pollfd p{wl_display_get_fd(display), POLLIN, 0};
     if (poll(&p, 1, WaitMs(now)) > 0) {
-      if (wl_display_read_events(display) < 0) return OverlayResult::Failed(kLost);
+      if (wl_display_read_events(display) < 0) return OverlayResult::Failed(kLinkLost);
     } else {
       wl_display_cancel_read(display);
     }
-    if (wl_display_dispatch_pending(display) < 0) return OverlayResult::Failed(kLost);
+    if (wl_display_dispatch_pending(display) < 0) return OverlayResult::Failed(kLinkLost);
   }
   m_result.zoom = m_session.Zoom();
   return m_result;
@@ -177,7 +175,7 @@ bool OverlaySession::CreateOverlays() {
   }
   // Each overlay's first size comes with its first configure.
   if (!m_link.Roundtrip()) {
-    m_result = OverlayResult::Failed(kLost);
+    m_result = OverlayResult::Failed(kLinkLost);
     return false;
   }
   for (const auto& overlay : m_overlays)
@@ -520,12 +518,7 @@ std::optional<std::vector<ColorRef>> OverlaySession::Square(std::size_t output, 
   if (frames == nullptr || frames->Current() != FrameCapture::State::Ready) return std::nullopt;
   const Rect square = SquareAround({at.x, at.y}, side);
   if (m_loupeAtRequest[output] && Overlaps(*m_loupeAtRequest[output], square)) return std::nullopt;
-  std::vector<ColorRef> cells;
-  cells.reserve(static_cast<std::size_t>(side) * side);
-  for (int row = 0; row < side; ++row)
-    for (int column = 0; column < side; ++column)
-      cells.push_back(frames->Pixel({square.left + column, square.top + row}));
-  return cells;
+  return frames->PixelsIn(square);
 }
 
 void OverlaySession::UpdateLoupe() {

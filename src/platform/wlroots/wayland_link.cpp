@@ -34,9 +34,7 @@ void OutputScale(void* data, wl_output*, std::int32_t factor) {
   static_cast<LinkOutput*>(data)->integerScale = std::max(factor, 1);
 }
 
-void OutputName(void* data, wl_output*, const char* name) {
-  static_cast<LinkOutput*>(data)->name = name;
-}
+void OutputName(void*, wl_output*, const char*) {}
 
 void OutputDescription(void*, wl_output*, const char*) {}
 
@@ -58,9 +56,7 @@ void XdgSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t heigh
 
 void XdgDone(void*, zxdg_output_v1*) {}
 
-void XdgName(void* data, zxdg_output_v1*, const char* name) {
-  static_cast<LinkOutput*>(data)->name = name;
-}
+void XdgName(void*, zxdg_output_v1*, const char*) {}
 
 void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
@@ -139,7 +135,7 @@ std::unique_ptr<WaylandLink> WaylandLink::Connect(std::string& error) {
   wl_registry_add_listener(link->m_registry, &kRegistryListener, link.get());
   // The globals, then what the outputs say of themselves, then where xdg-output lays them.
   if (!link->Roundtrip() || !link->Roundtrip()) {
-    error = "la connexion au compositeur Wayland a été perdue";
+    error = kLinkLost;
     return nullptr;
   }
   for (auto& output : link->outputs) {
@@ -188,7 +184,6 @@ void WaylandLink::Global(void* data, wl_registry* registry, std::uint32_t name,
     link->shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
   } else if (which == wl_seat_interface.name && link->seat == nullptr) {
     // The first seat: the one the user's pointer and keyboard belong to.
-    link->seatVersion = std::min(version, 5U);
     link->seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
     wl_seat_add_listener(link->seat, &kSeatListener, link);
   } else if (which == wl_output_interface.name) {

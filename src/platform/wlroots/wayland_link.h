@@ -55,7 +55,6 @@ struct LinkOutput {
   wl_output* output = nullptr;
   zxdg_output_v1* xdgOutput = nullptr;
   std::uint32_t globalName = 0;
-  std::string name;
   // The current mode, in device pixels before the transform (layout_space.h).
   Size mode;
   std::int32_t transform = 0;
@@ -70,6 +69,9 @@ struct LinkOutput {
     return gone ? OutputPlacement{} : OutputPlacement{layout, mode};
   }
 };
+
+// Why a session ends when the compositor's connection breaks, in French.
+inline constexpr const char* kLinkLost = "la connexion au compositeur Wayland a été perdue";
 
 // The program's own connection to the compositor with the globals it uses; what the
 // compositor does not offer stays null.
@@ -89,7 +91,6 @@ class WaylandLink {
   wl_compositor* compositor = nullptr;
   wl_shm* shm = nullptr;
   wl_seat* seat = nullptr;
-  std::uint32_t seatVersion = 0;
   // What the seat has (wl_seat's capabilities), as it says at the start and after each change,
   // which `onSeatChange` is told.
   std::uint32_t seatCapabilities = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loupe/loupe_layout.h"
+#include "loupe/loupe_place.h"
 #include "loupe/square_average.h"
 #include "platform/wlroots/frame_capture.h"
 #include "platform/wlroots/overlay_session.h"
@@ -52,17 +53,14 @@ class WlrootsReader final : public OverlayReader {
     FrameCapture frame(*link, output);
     frame.Request();
     while (frame.Current() == FrameCapture::State::Pending)
-      if (wl_display_dispatch(link->Display()) < 0)
-        return OverlayResult::Failed("la connexion au compositeur Wayland a été perdue");
+      if (wl_display_dispatch(link->Display()) < 0) return OverlayResult::Failed(kLinkLost);
     if (frame.Current() == FrameCapture::State::Failed) return OverlayResult::Failed(frame.Error());
     // The frame's own size gives the scale, fractional or not.
     const OutputPixel pixel = LayoutToPixel({output.layout, frame.Pixels()}, {x, y});
     const int side = std::clamp(average, 1, kMaxAverage) | 1;
-    std::vector<ColorRef> cells;
-    for (int row = -side / 2; row <= side / 2; ++row)
-      for (int column = -side / 2; column <= side / 2; ++column)
-        cells.push_back(frame.Pixel({pixel.x + column, pixel.y + row}));
-    return OverlayResult::Ended(OverlayResult::Outcome::Picked, AverageOfSquare(cells, side, side));
+    return OverlayResult::Ended(
+        OverlayResult::Outcome::Picked,
+        AverageOfSquare(frame.PixelsIn(SquareAround({pixel.x, pixel.y}, side)), side, side));
   }
 };
 

@@ -6,51 +6,14 @@
 #include <QTimer>
 #include <utility>
 
-// After the standard and Qt headers: Xlib's macros (None, Bool, Status ...) would rewrite them.
+#include "platform/wlroots/keysym_keys.h"
+
+// After the other headers: Xlib's macros (None, Bool, Status ...) would rewrite them.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
-#include <X11/keysym.h>
 
 namespace vermandol::os {
-
-std::uint16_t VirtualKeyOfKeysym(unsigned long keysym) {
-  switch (keysym) {
-    case XK_Left:
-    case XK_KP_Left:
-      return 0x25;
-    case XK_Up:
-    case XK_KP_Up:
-      return 0x26;
-    case XK_Right:
-    case XK_KP_Right:
-      return 0x27;
-    case XK_Down:
-    case XK_KP_Down:
-      return 0x28;
-    case XK_Return:
-    case XK_KP_Enter:
-      return 0x0D;
-    case XK_space:
-    case XK_KP_Space:
-      return 0x20;
-    case XK_Escape:
-      return 0x1B;
-    case XK_F2:
-      return 0x71;
-    case XK_KP_Add:
-      return 0x6B;
-    case XK_KP_Subtract:
-      return 0x6D;
-    case XK_plus:
-    case XK_equal:
-      return 0xBB;
-    case XK_minus:
-      return 0xBD;
-    default:
-      return 0;
-  }
-}
 
 struct X11Input::Connection {
   Display* display = nullptr;

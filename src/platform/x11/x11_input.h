@@ -8,10 +8,6 @@
 
 namespace vermandol::os {
 
-// The virtual-key code (Windows' numbering) of an X keysym, for the keys a pick session knows;
-// 0 for the others.
-std::uint16_t VirtualKeyOfKeysym(unsigned long keysym);
-
 // The pointer's moves as they happen and a pick session's grabs, on an X connection of their
 // own whose events the toolkit's event loop watches: the platform's requests and replies never
 // mix with them.
