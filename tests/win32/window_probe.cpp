@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/utf8_win32.h"
+
 // Reads what the user sees of the picker for the end-to-end tests under wine, where X11 tools
 // see only wine's X windows. Texts are read through the wide functions, as the system shows
 // them whatever its code page, and printed in UTF-8. The picker's window counts once it is shown
@@ -33,10 +35,7 @@ HWND WaitFor(Find find) {
 }
 
 std::string Utf8(const wchar_t* text, int length) {
-  std::string out(static_cast<std::size_t>(length) * 3, '\0');
-  out.resize(static_cast<std::size_t>(WideCharToMultiByte(
-      CP_UTF8, 0, text, length, out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
-  return out;
+  return vermandol::Utf8FromWide({text, static_cast<std::size_t>(std::max(length, 0))});
 }
 
 // A window's text; asked of the window itself, as a control of another process keeps its own.

@@ -1,8 +1,10 @@
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/lasting_clipboard.h"
+#include "runtime/utf8_win32.h"
 
 namespace vermandol::os {
 namespace {
@@ -11,14 +13,12 @@ namespace {
 class Win32LastingClipboard final : public LastingClipboard {
  public:
   std::string Keep(const std::string& utf8) override {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    HGLOBAL memory =
-        GlobalAlloc(GMEM_MOVEABLE, (static_cast<SIZE_T>(length) + 1) * sizeof(wchar_t));
+    const std::wstring wide = WideFromUtf8(utf8);
+    // With its terminating null, which the clipboard's text format ends with.
+    const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (memory == nullptr) return "mémoire insuffisante pour le presse-papiers";
-    auto* text = static_cast<wchar_t*>(GlobalLock(memory));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text, length);
-    text[length] = L'\0';
+    std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
     GlobalUnlock(memory);
     // An owner window: with none, EmptyClipboard leaves an owner that SetClipboardData refuses.
     HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
