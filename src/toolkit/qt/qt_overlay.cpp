@@ -53,10 +53,10 @@ void OverlayWidget::paintEvent(QPaintEvent*) {
   // The window may be a device pixel larger than the picture, where Qt's own pixels do not
   // reach its size: the picture's corner colour fills the rest.
   painter.fillRect(rect(), m_image.pixelColor(0, 0));
-  // At the window's own factor, the picture's pixels fall on device pixels one to one.
-  QImage shown = m_image;
-  shown.setDevicePixelRatio(devicePixelRatioF());
-  painter.drawImage(QPointF(0, 0), shown);
+  // At the window's own factor, the picture's pixels fall on device pixels one to one. Set on
+  // the widget's own image: on a shared copy Qt would copy every pixel at each paint.
+  m_image.setDevicePixelRatio(devicePixelRatioF());
+  painter.drawImage(QPointF(0, 0), m_image);
 }
 
 QtOverlay::QtOverlay(const QString& title) : m_widget(new OverlayWidget) {
