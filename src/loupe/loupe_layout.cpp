@@ -1,9 +1,9 @@
 #include "loupe/loupe_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "loupe/bitmap_font.h"
+#include "runtime/spaces.h"
 
 namespace vermandol {
 namespace {
@@ -25,9 +25,7 @@ int LoupeSide(int zoom, int average) {
   return std::max(side, std::clamp(average, 1, kMaxAverage) + 2);
 }
 
-int LoupeLength(int layout, double factor) {
-  return std::max(1, static_cast<int>(std::lround(static_cast<double>(layout) * factor)));
-}
+int LoupeLength(int layout, double factor) { return std::max(1, DeviceLength(layout, factor)); }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): cells of the square, characters of texts.
 LoupeLayout LayOutLoupe(int zoom, double factor, int side, int textColumns) {
@@ -37,7 +35,7 @@ LoupeLayout LayOutLoupe(int zoom, double factor, int side, int textColumns) {
   l.cell = LoupeLength(zoom, factor);
   l.grid = zoom >= kGridZoom ? 1 : 0;
   l.line = LoupeLength(1, factor);
-  l.textScale = std::max(1, static_cast<int>(std::lround(factor)));
+  l.textScale = LoupeLength(1, factor);
   const int pad = LoupeLength(4, factor);
   const int squareSide = l.side * l.cell + (l.side - 1) * l.grid;
   const int textWidth = std::max(1, textColumns * kGlyphAdvance - 1) * l.textScale;
