@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 #include "loupe/bitmap_font.h"
@@ -29,24 +30,23 @@ class Canvas {
   }
 
   // Diagonal stripes, continuous from one cell to the next: never one colour.
-  void Hatch(const Rect& r) {
-    for (int y = std::max(r.top, 0); y < std::min(r.top + r.height, m_p.height); ++y)
-      for (int x = std::max(r.left, 0); x < std::min(r.left + r.width, m_p.width); ++x)
-        m_p.pixels[Index(x, y)] = ((x + y) / m_stripe) % 2 == 0 ? kHatchLight : kHatchDark;
-  }
+  void Hatch(const Rect& r) { Stripes(r, m_stripe, kHatchLight, kHatchDark); }
 
-  // A border of `thickness` lying just outside `inside`, in one colour or in dashes of two.
+  // A border of `thickness` lying just outside `inside`, in one colour or in dashes of two:
+  // its four sides alone, as the average's outline goes round most of the square.
   void Border(const Rect& inside, int thickness, std::uint32_t colour, std::uint32_t dash = 0,
               int dashLength = 0) {
-    const Rect outer{inside.left - thickness, inside.top - thickness, inside.width + 2 * thickness,
-                     inside.height + 2 * thickness};
-    for (int y = outer.top; y < outer.top + outer.height; ++y) {
-      for (int x = outer.left; x < outer.left + outer.width; ++x) {
-        const bool within = x >= inside.left && x < inside.left + inside.width && y >= inside.top &&
-                            y < inside.top + inside.height;
-        if (within || x < 0 || y < 0 || x >= m_p.width || y >= m_p.height) continue;
-        const bool second = dashLength > 0 && ((x + y) / dashLength) % 2 != 0;
-        m_p.pixels[Index(x, y)] = second ? dash : colour;
+    const int left = inside.left - thickness;
+    const int width = inside.width + 2 * thickness;
+    for (const Rect& side :
+         {Rect{left, inside.top - thickness, width, thickness},
+          Rect{left, inside.top + inside.height, width, thickness},
+          Rect{left, inside.top, thickness, inside.height},
+          Rect{inside.left + inside.width, inside.top, thickness, inside.height}}) {
+      if (dashLength > 0) {
+        Stripes(side, dashLength, colour, dash);
+      } else {
+        Fill(side, colour);
       }
     }
   }
@@ -63,6 +63,13 @@ class Canvas {
   }
 
  private:
+  // Diagonal stripes, `length` pixels along x + y each: `first`, `second`, `first` ...
+  void Stripes(const Rect& r, int length, std::uint32_t first, std::uint32_t second) {
+    for (int y = std::max(r.top, 0); y < std::min(r.top + r.height, m_p.height); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.left + r.width, m_p.width); ++x)
+        m_p.pixels[Index(x, y)] = ((x + y) / length) % 2 == 0 ? first : second;
+  }
+
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_p.width) +
            static_cast<std::size_t>(x);
