@@ -200,6 +200,9 @@ class TForm1 {
   void Act(const PickSession::Action& action);
   // True when it captured.
   bool CaptureNow();
+  // Hands the captured colour (Panel2's) of `sampled` over to a pick, which then ends; false
+  // when no pick waits for one.
+  bool HandOverCapture(os::Point sampled);
   // The session takes the keyboard and the pointer while the pointer is outside the window,
   // and gives them back over it: there the window is the user's as usual.
   void TakeSessionInput(bool outside);

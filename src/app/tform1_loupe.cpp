@@ -112,12 +112,17 @@ bool TForm1::CaptureNow() {
   Edit2->SetText(HexText(colour));
   // CLR_INVALID has all bits set, so a point without a pixel is captured as white.
   Panel2->SetColor(MakeColorRef(GetRed(colour), GetGreen(colour), GetBlue(colour)));
-  if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
-    // The pick records its colour where it ends.
-    RestRecorded = true;
-    handOver(Panel2->Color(), sampled);
-    m_form->Close();
-  }
+  HandOverCapture(sampled);
+  return true;
+}
+
+bool TForm1::HandOverCapture(os::Point sampled) {
+  auto handOver = std::exchange(m_environment.onFirstCapture, nullptr);
+  if (!handOver) return false;
+  // The pick records its colour where it ends.
+  RestRecorded = true;
+  handOver(Panel2->Color(), sampled);
+  m_form->Close();
   return true;
 }
 

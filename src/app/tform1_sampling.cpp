@@ -123,13 +123,7 @@ void TForm1::Timer1Timer() {
       Edit1->SetText(Panel_s1->Caption());
       Edit2->SetText(Panel_s2->Caption());
       Panel2->SetColor(Panel4->Color());
-      if (auto handOver = std::exchange(m_environment.onFirstCapture, nullptr)) {
-        // The pick records its colour where it ends.
-        RestRecorded = true;
-        handOver(Panel2->Color(), sampled);
-        m_form->Close();
-        return;
-      }
+      if (HandOverCapture(sampled)) return;
       if (!RestRecorded) RecordCapture(Panel2->Color(), sampled);
       if (sampled.x != CaptureX || sampled.y != CaptureY) {
         StillTicks = 0;
